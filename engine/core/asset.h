@@ -1,0 +1,66 @@
+#pragma once
+// Shared, immutable content loaded from data: templates, animation controllers, GUI skins,
+// sound clips. An asset has a kind ("template", "controller", "skin", "clip", ...) and a name;
+// fields refer to one with an AssetRef, written `kind:Name` in the data files.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace engine {
+
+class Asset {
+public:
+    virtual ~Asset() = default;
+    virtual const char* kind() const = 0;
+    std::string name;
+};
+
+// A counted reference to an asset of type A (A::kKind names its kind). Unset when empty.
+template <class A>
+class AssetRef {
+public:
+    AssetRef() = default;
+    AssetRef(std::shared_ptr<const A> a) : ptr_(std::move(a)) {}
+
+    const A* get() const { return ptr_.get(); }
+    const A* operator->() const { return ptr_.get(); }
+    const A& operator*() const { return *ptr_; }
+    explicit operator bool() const { return ptr_ != nullptr; }
+    const std::shared_ptr<const A>& shared() const { return ptr_; }
+    friend bool operator==(const AssetRef& a, const AssetRef& b) { return a.ptr_ == b.ptr_; }
+
+private:
+    std::shared_ptr<const A> ptr_;
+};
+
+// Assets by kind and name. A loader fills in what is asked for and not yet held (loading a
+// template by name at run time). Safe to use from a loading thread.
+class AssetRegistry {
+public:
+    using Loader = std::function<std::shared_ptr<const Asset>(std::string_view kind,
+                                                              std::string_view name,
+                                                              std::string& error)>;
+
+    void SetLoader(Loader loader);
+    void Add(std::shared_ptr<const Asset> asset);
+    // The asset, loading it if needed; null (with `error` set) when there is none.
+    std::shared_ptr<const Asset> Find(std::string_view kind, std::string_view name,
+                                      std::string* error = nullptr);
+    template <class A>
+    AssetRef<A> Get(std::string_view name, std::string* error = nullptr) {
+        return AssetRef<A>(std::dynamic_pointer_cast<const A>(Find(A::kKind, name, error)));
+    }
+    void Clear();
+
+private:
+    std::mutex mutex_;
+    std::map<std::pair<std::string, std::string>, std::shared_ptr<const Asset>, std::less<>> assets_;
+    Loader loader_;
+};
+
+}  // namespace engine

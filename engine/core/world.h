@@ -1,0 +1,191 @@
+#pragma once
+// The running game: its objects, time, random numbers, assets, scenes, the scheduler of
+// delayed calls and timed sequences, and the engine systems (physics, audio, rendering...)
+// that hook into the frame. One world runs at a time; World::Current() reaches it.
+
+#include "engine/core/asset.h"
+#include "engine/core/reflection.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class GameObject;
+class Transform;
+class World;
+
+// A stored object tree, instantiated by name (`template:Name` in data files).
+class Template final : public Asset {
+public:
+    static constexpr const char* kKind = "template";
+    const char* kind() const override { return kKind; }
+    std::shared_ptr<GameObject> root;
+};
+using TemplateRef = AssetRef<Template>;
+
+// An engine system that takes part in the frame. Hooks run in the order systems were added.
+class Subsystem {
+public:
+    virtual ~Subsystem() = default;
+    virtual void Input(World&) {}                   // step 1
+    virtual void FixedStep(World&, float /*dt*/) {}  // step 3, after the FixedUpdate hooks
+    virtual void Animate(World&, float /*dt*/) {}    // step 6
+    virtual void Render(World&) {}                  // step 8, before the GUI
+    virtual void Gui(World&) {}                     // step 8
+    virtual void EndFrame(World&) {}                // after everything else
+    virtual void SceneUnloaded(World&) {}           // after the old scene's objects are gone
+};
+
+// The screen the game lays out for, in whole pixels.
+struct Screen {
+    int width = 1280;
+    int height = 720;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static World* CurrentOrNull();
+    void MakeCurrent();
+
+    Clock time;
+    Rng random;
+    Screen screen;
+    AssetRegistry assets;
+    SceneManager scenes{*this};
+
+    // ---- the frame ----
+    // Runs one frame of `realDelta` seconds (see docs/frame.md for the order).
+    void Frame(float realDelta);
+    bool quitRequested() const { return quitRequested_; }
+    void RequestQuit() { quitRequested_ = true; }
+
+    // ---- objects ----
+    GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+    GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+    GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                            Transform* parent = nullptr);
+    GameObject* Instantiate(const Template& original, Vec3 position, Quat rotation,
+                            Transform* parent = nullptr);
+    // An object (with its children) or a single component; takes effect at the end of the
+    // frame, or once `delay` seconds of game time have passed.
+    void Destroy(const Object* target, float delay = 0);
+    void DontDestroyOnLoad(GameObject& object);
+
+    // Creation order, active objects only.
+    template <class T>
+    T* FindObjectOfType() const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const;
+    GameObject* Find(std::string_view nameOrPath) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    // Every object of the world, active or not, in creation order.
+    const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
+    // Live components in creation order (destroyed ones are removed at the end of the frame).
+    const std::vector<Component*>& components() const { return components_; }
+
+    // While a batch is open, new objects and components get no hooks; closing it runs Awake
+    // and OnEnable for everything made in it, in creation order. Scene loading and
+    // instantiation use batches so that Awake sees the whole tree.
+    class Batch {
+    public:
+        explicit Batch(World& w);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        World& world_;
+    };
+
+    // ---- engine systems ----
+    template <class T>
+    T& Service();
+    template <class T>
+    T* FindService() const;
+    void AddSubsystem(std::shared_ptr<Subsystem> s);
+    const std::vector<std::shared_ptr<Subsystem>>& subsystems() const { return subsystems_; }
+
+    // ---- used by Component ----
+    RoutineHandle StartRoutine(Component& host, Routine routine);
+    void StopRoutines(const Component& host);
+    void Invoke(Component& target, std::string_view method, float delay, float interval);
+    void CancelInvoke(const Component& target, const std::string_view* method);
+    bool IsInvoking(const Component& target, const std::string_view* method) const;
+
+    // Destroys every object not kept across loads, now. Used by scene loading.
+    void DestroySceneObjects();
+    // Runs the end-of-frame destruction now (tests and scene loads).
+    void FlushDestruction();
+
+    // Per frame counts, for benchmarks and --log.
+    size_t runningRoutines() const { return runners_.size(); }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+    friend class SceneManager;
+
+    struct PendingCall {
+        RefBase target;
+        std::string method;
+        double due;
+        float interval;  // < 0: once
+        uint64_t order;
+    };
+    struct DelayedDestroy {
+        RefBase target;
+        double due;
+    };
+
+    GameObject* Register(std::shared_ptr<GameObject> o);
+    void RegisterComponent(Component& c);
+    void Refresh(Component& c);
+    void RefreshTree(GameObject& o);
+    void QueueStart(Component& c);
+    void RunStarts();
+    void RunFixedSteps();
+    void RunInvokes();
+    void RunRoutines();
+    void RunDelayedDestroys();
+    void DestroyNow(GameObject& o);
+    void DestroyComponentNow(Component& c);
+    void Compact();
+    GameObject* Clone(const GameObject& original, Transform* parent, bool keepWorldPose,
+                      const Vec3* position, const Quat* rotation);
+
+    std::vector<std::shared_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;
+    std::vector<Component*> startQueue_;
+    std::vector<RefBase> destroyQueue_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<PendingCall> calls_;
+    std::vector<std::shared_ptr<RoutineRunner>> runners_;
+    std::vector<std::shared_ptr<Subsystem>> subsystems_;
+    std::vector<std::pair<std::type_index, Subsystem*>> services_;
+    std::vector<Component*> batchComponents_;
+    int batchDepth_ = 0;
+    uint64_t callOrder_ = 0;
+    bool needsCompact_ = false;
+    bool quitRequested_ = false;
+};
+
+}  // namespace engine
+
+#include "engine/core/component.h"

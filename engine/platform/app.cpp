@@ -1,0 +1,259 @@
+#include "engine/platform/app.h"
+
+#include "engine/core/dump.h"
+#include "engine/core/log.h"
+#include "engine/platform/gl.h"
+
+#include <SDL.h>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <fstream>
+#include <vector>
+
+namespace engine::platform {
+
+namespace {
+
+std::vector<Module>& Modules() {
+    static std::vector<Module> modules;
+    return modules;
+}
+
+App* gApp = nullptr;
+
+}  // namespace
+
+bool RegisterModule(Module m) {
+    Modules().push_back(std::move(m));
+    return true;
+}
+
+App* App::Current() { return gApp; }
+
+App::App(Options options) : options_(std::move(options)) {
+    gApp = this;
+    log::SetEventsEnabled(options_.log);
+    dataDir_ = ResolveDataDir(options_.dataDir);
+    world_ = std::make_unique<World>();
+    world_->random.Seed(options_.seed);
+    world_->screen.width = options_.width;
+    world_->screen.height = options_.height;
+}
+
+App::~App() {
+    auto& mods = Modules();
+    for (auto it = mods.rbegin(); it != mods.rend(); ++it)
+        if (it->stop) it->stop(*this);
+    world_.reset();
+    if (offscreenColor_) glDeleteRenderbuffers(1, &offscreenColor_);
+    if (offscreenDepth_) glDeleteRenderbuffers(1, &offscreenDepth_);
+    if (target_.framebuffer) glDeleteFramebuffers(1, &target_.framebuffer);
+    if (glContext_) SDL_GL_DeleteContext(glContext_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+    if (gApp == this) gApp = nullptr;
+}
+
+void App::AddEventHandler(std::function<void(const SDL_Event&)> handler) {
+    eventHandlers_.push_back(std::move(handler));
+}
+
+bool App::StartVideo(std::string& error) {
+    bool offscreen = options_.headless;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot open a display: ") + SDL_GetError() +
+                " (run with --headless, or set SDL_VIDEODRIVER=offscreen)";
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
+    window_ = SDL_CreateWindow("Landfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options_.width, options_.height, flags);
+    if (!window_) {
+        error = std::string("cannot create a window: ") + SDL_GetError();
+        return false;
+    }
+    glContext_ = SDL_GL_CreateContext(window_);
+    if (!glContext_) {
+        error = std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_SetSwapInterval(offscreen ? 0 : 1);
+    log::Event(std::string("GL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    if (offscreen) {
+        // Headless pictures come from our own framebuffer, so that hidden windows (whose
+        // pixels the driver need not keep) never matter.
+        glGenFramebuffers(1, &target_.framebuffer);
+        glGenRenderbuffers(1, &offscreenColor_);
+        glGenRenderbuffers(1, &offscreenDepth_);
+        Resize(options_.width, options_.height);
+    } else {
+        int w, h;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        Resize(w, h);
+    }
+    return true;
+}
+
+void App::Resize(int w, int h) {
+    target_.width = w;
+    target_.height = h;
+    world_->screen.width = w;
+    world_->screen.height = h;
+    if (target_.framebuffer) {
+        glBindRenderbuffer(GL_RENDERBUFFER, offscreenColor_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, offscreenDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, offscreenColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  offscreenDepth_);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+}
+
+void App::ToggleFullscreen() {
+    Uint32 f = SDL_GetWindowFlags(window_);
+    SDL_SetWindowFullscreen(window_, (f & SDL_WINDOW_FULLSCREEN_DESKTOP) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void App::PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) quit_ = true;
+        if (hasWindow()) {
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat)
+                ToggleFullscreen();
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                int w, h;
+                SDL_GL_GetDrawableSize(window_, &w, &h);
+                Resize(w, h);
+            }
+        }
+        for (auto& h : eventHandlers_) h(e);
+    }
+}
+
+bool App::WriteScreenshot(const std::string& path, std::string& error) {
+    if (!glContext_) {
+        error = "--screenshot: no picture was rendered";
+        return false;
+    }
+    int w = target_.width, h = target_.height;
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.framebuffer);
+    if (target_.framebuffer == 0) glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // Opaque: what the player saw, whatever alpha the passes left behind.
+    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    stbi_flip_vertically_on_write(1);
+    if (!stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4)) {
+        error = "--screenshot: cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+int App::Run() {
+    std::string error;
+    bool wantGL = !options_.headless || !options_.screenshot.empty();
+    if (SDL_Init(0) != 0) {
+        log::Error(std::string("landfall: ") + SDL_GetError());
+        return 1;
+    }
+    if (wantGL && !StartVideo(error)) {
+        log::Error("landfall: " + error);
+        return 1;
+    }
+
+    auto& mods = Modules();
+    std::stable_sort(mods.begin(), mods.end(), [](const Module& a, const Module& b) { return a.order < b.order; });
+    for (auto& m : mods) {
+        if (m.start && !m.start(*this, error)) {
+            log::Error("landfall: " + error);
+            return 2;
+        }
+    }
+
+    World& w = *world_;
+    std::string first = options_.scene;
+    if (first.empty()) {
+        if (w.scenes.buildList().empty()) {
+            log::Error("landfall: the build list is empty");
+            return 2;
+        }
+        first = w.scenes.buildList().front();
+    }
+    if (!w.scenes.LoadSceneNow(first, error)) {
+        log::Error("landfall: " + error);
+        return 2;
+    }
+
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (!quit_ && !w.quitRequested() && (options_.frames < 0 || frame_ < options_.frames)) {
+        if (wantGL || hasWindow()) PumpEvents();
+        float dt = options_.dt;
+        if (!options_.headless) {
+            Uint64 now = SDL_GetPerformanceCounter();
+            dt = options_.dtGiven ? options_.dt : static_cast<float>((now - last) / freq);
+            last = now;
+        }
+        if (glContext_) {
+            glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
+            glViewport(0, 0, target_.width, target_.height);
+            glClearColor(0.55f, 0.6f, 0.65f, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        w.Frame(dt);
+        ++frame_;
+        bool lastFrame = quit_ || w.quitRequested() || (options_.frames >= 0 && frame_ >= options_.frames);
+        if (lastFrame && !options_.screenshot.empty() && !WriteScreenshot(options_.screenshot, error)) {
+            log::Error("landfall: " + error);
+            return 1;
+        }
+        if (hasWindow()) SDL_GL_SwapWindow(window_);
+    }
+
+    if (!options_.screenshot.empty() && frame_ == 0 && !WriteScreenshot(options_.screenshot, error)) {
+        log::Error("landfall: " + error);
+        return 1;
+    }
+    if (!options_.dump.empty()) {
+        std::ofstream out(options_.dump, std::ios::binary);
+        out << DumpWorldJson(w);
+        if (!out) {
+            log::Error("landfall: --dump: cannot write " + options_.dump);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+bool OpenURL(const std::string& url) {
+    // Only web addresses leave the program; anything else could start a local handler.
+    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
+        log::Warning("refused to open a non-web address: " + url);
+        return false;
+    }
+    return SDL_OpenURL(url.c_str()) == 0;
+}
+
+bool IsIOS() {
+#if defined(__APPLE__) && defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE
+    return true;
+#else
+    return false;
+#endif
+}
+
+}  // namespace engine::platform
