@@ -2,6 +2,35 @@
 
 namespace engine {
 
+namespace {
+std::vector<AssetType>& AssetTypes() {
+    static std::vector<AssetType> types;
+    return types;
+}
+}  // namespace
+
+bool RegisterAssetType(const AssetType& type) {
+    for (auto& t : AssetTypes())
+        if (t.kind == type.kind) {
+            t = type;
+            return true;
+        }
+    AssetTypes().push_back(type);
+    return true;
+}
+
+const AssetType* FindAssetType(std::string_view kind) {
+    for (auto& t : AssetTypes())
+        if (t.kind == kind) return &t;
+    return nullptr;
+}
+
+std::vector<const AssetType*> AllAssetTypes() {
+    std::vector<const AssetType*> out;
+    for (auto& t : AssetTypes()) out.push_back(&t);
+    return out;
+}
+
 void AssetRegistry::SetLoader(Loader loader) {
     std::lock_guard lock(mutex_);
     loader_ = std::move(loader);

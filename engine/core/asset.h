@@ -3,6 +3,8 @@
 // sound clips. An asset has a kind ("template", "controller", "skin", "clip", ...) and a name;
 // fields refer to one with an AssetRef, written `kind:Name` in the data files.
 
+#include "engine/core/macros.h"
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -17,8 +20,26 @@ class Asset {
 public:
     virtual ~Asset() = default;
     virtual const char* kind() const = 0;
+    // Called once its fields have been set from data; a false return refuses the file with
+    // `error` as the message (the loader adds the file name).
+    virtual bool OnLoaded(std::string& /*error*/) { return true; }
     std::string name;
 };
+
+struct TypeDesc;
+
+// How an asset kind is read from data: its folder under assets/, its reflected record (the
+// fields a file may give) and how to make an empty one. Registered with REGISTER_ASSET.
+struct AssetType {
+    std::string kind;    // "controller"
+    std::string folder;  // "controllers": assets/controllers/<Name>.yaml
+    const TypeDesc* (*record)() = nullptr;
+    std::shared_ptr<Asset> (*create)() = nullptr;
+    void* (*recordOf)(Asset*) = nullptr;  // the record inside an asset made by create()
+};
+bool RegisterAssetType(const AssetType& type);
+const AssetType* FindAssetType(std::string_view kind);
+std::vector<const AssetType*> AllAssetTypes();
 
 // A counted reference to an asset of type A (A::kKind names its kind). Unset when empty.
 template <class A>
@@ -64,3 +85,22 @@ private:
 };
 
 }  // namespace engine
+
+// An asset class that is also a reflected record:
+//   class AnimatorController : public engine::Asset {
+//       RECORD(AnimatorController)
+//   public:
+//       static constexpr const char* kKind = "controller";
+//       const char* kind() const override { return kKind; }
+//       ...fields...
+//   };
+//   REFLECT_RECORD(AnimatorController, FIELDS(...))
+//   REGISTER_ASSET(AnimatorController, "controllers")
+#define REGISTER_ASSET(Cls, folderName)                                                  \
+    namespace {                                                                          \
+    [[maybe_unused]] const bool LF_CONCAT(lfAssetRegistered, __COUNTER__) =             \
+        ::engine::RegisterAssetType(::engine::AssetType{                                 \
+            Cls::kKind, folderName, []() -> const ::engine::TypeDesc* { return &Cls::StaticType(); }, \
+            []() -> std::shared_ptr<::engine::Asset> { return std::make_shared<Cls>(); }, \
+            [](::engine::Asset* a) -> void* { return static_cast<Cls*>(a); }});          \
+    }

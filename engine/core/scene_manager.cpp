@@ -68,6 +68,7 @@ bool SceneManager::Activate(const PreparedScene& scene, std::string& error) {
         }
     }
     active_ = scene.name;
+    for (auto& s : world_.subsystems()) s->SceneLoaded(world_);
     log::Event("scene loaded: " + scene.name);
     return error.empty();
 }

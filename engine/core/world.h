@@ -43,6 +43,7 @@ public:
     virtual void Gui(World&) {}                     // step 8
     virtual void EndFrame(World&) {}                // after everything else
     virtual void SceneUnloaded(World&) {}           // after the old scene's objects are gone
+    virtual void SceneLoaded(World&) {}             // after a new scene's objects had Awake
 };
 
 // The screen the game lays out for, in whole pixels.
