@@ -9,6 +9,7 @@ const ClassInfo& MakeComponentClass() {
     static ClassInfo info;
     info.name = "Component";
     info.isInstance = [](const Component&) { return true; };
+    info.hooks = ~0u;  // a class without its own table: call every hook
     return info;
 }
 }  // namespace

@@ -153,6 +153,7 @@ const ClassInfo& BuildClass(const char* qualifiedName) {
         info->create = []() -> std::shared_ptr<Component> { return std::make_shared<C>(); };
     }
     info->isInstance = [](const Component& c) { return dynamic_cast<const C*>(&c) != nullptr; };
+    info->hooks = C::LfOverriddenHooks();
     ClassBuilder<C> builder(*info);
     Reflector<C>::Describe(builder);
     ClassInfo::Register(*info);

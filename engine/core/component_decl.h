@@ -26,6 +26,7 @@ public:
     Component() = default;
     ~Component() override;
 
+    using ReflectedSelf = Component;
     static const ClassInfo& StaticClass();
     virtual const ClassInfo& GetClass() const { return StaticClass(); }
 
@@ -112,6 +113,7 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyQueued_ = false;
+    unsigned hooks_ = 0;  // which per-frame hooks the class overrides (ClassInfo::hooks)
 };
 
 }  // namespace engine

@@ -24,15 +24,17 @@ void GameObject::SetLayer(int layer) {
     layer_ = layer;
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+void GameObject::UpdateActiveCache() {
+    const Transform* p = transform_ ? transform_->parent() : nullptr;
+    activeInHierarchy_ = activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
+    if (!transform_) return;
+    for (Transform* c : transform_->children()) c->gameObject().UpdateActiveCache();
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    UpdateActiveCache();
     if (world_) world_->RefreshTree(*this);
 }
 
@@ -45,6 +47,7 @@ std::string GameObject::path() const {
 
 void GameObject::Attach(std::shared_ptr<Component> c) {
     c->object_ = this;
+    c->hooks_ = c->GetClass().hooks;
     Component* raw = c.get();
     components_.push_back(std::move(c));
     if (!transform_) transform_ = static_cast<Transform*>(raw);

@@ -33,7 +33,7 @@ public:
     void SetLayer(int layer);
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     Transform& transform() const { return *transform_; }
@@ -45,6 +45,8 @@ public:
 
     template <class T>
     T* AddComponent() {
+        static_assert(std::is_same_v<typename T::ReflectedSelf, T>,
+                      "a component class needs COMPONENT(Cls) in its body and REFLECT in its .cpp");
         return static_cast<T*>(AddComponent(T::StaticClass()));
     }
     // Adds a component of a reflected class; null for an abstract class.
@@ -77,6 +79,7 @@ private:
     friend class Component;
     GameObject(World* world, std::string name);
     void Attach(std::shared_ptr<Component> c);
+    void UpdateActiveCache();
     template <class T, class Fn>
     void VisitTree(bool includeInactive, Fn&& fn) const;
 
@@ -85,6 +88,7 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;  // kept up to date by SetActive and SetParent
     bool keepAcrossLoads_ = false;
     bool destroyQueued_ = false;
     Transform* transform_ = nullptr;

@@ -123,6 +123,9 @@ public:
     std::vector<FieldInfo> fields;    // this class's own, in table order
     std::vector<MethodInfo> methods;  // this class's own
     std::shared_ptr<Component> (*create)() = nullptr;  // null for abstract classes
+    // Per-frame hooks the class overrides, so that the frame skips the others.
+    enum Hook : unsigned { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4, kOnGUI = 8 };
+    unsigned hooks = ~0u;
     bool (*isInstance)(const Component&) = nullptr;
 
     bool IsA(const ClassInfo& other) const;
@@ -336,11 +339,22 @@ private:
 #define FIELDS(...) LF_FOR_EACH(LF_REFLECT_FIELD, __VA_ARGS__)
 #define METHODS(...) LF_FOR_EACH(LF_REFLECT_METHOD, __VA_ARGS__)
 
-// Inside a component class, before its first access specifier.
+// Inside a component class, before its first access specifier. A class that declares a hook
+// (or inherits one from a class that does) names it through its own or that base's member
+// pointer type rather than Component's: that is how the frame learns which hooks to call.
 #define COMPONENT(Cls)                                                               \
     friend struct ::engine::Reflector<Cls>;                                          \
                                                                                      \
 public:                                                                              \
+    using ReflectedSelf = Cls;                                                       \
+    static unsigned LfOverriddenHooks() {                                            \
+        using Hook = void (::engine::Component::*)();                                \
+        using Info = ::engine::ClassInfo;                                            \
+        return (std::is_same_v<decltype(&Cls::Update), Hook> ? 0u : Info::kUpdate) | \
+               (std::is_same_v<decltype(&Cls::FixedUpdate), Hook> ? 0u : Info::kFixedUpdate) | \
+               (std::is_same_v<decltype(&Cls::LateUpdate), Hook> ? 0u : Info::kLateUpdate) | \
+               (std::is_same_v<decltype(&Cls::OnGUI), Hook> ? 0u : Info::kOnGUI);  \
+    }                                                                                \
     static const ::engine::ClassInfo& StaticClass();                                 \
     const ::engine::ClassInfo& GetClass() const override { return StaticClass(); }   \
                                                                                      \

@@ -133,6 +133,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         localScale_ = parent_ ? SafeDivide(ws, parent_->lossyScale()) : ws;
     }
     version_ = ++gTransformVersion;
+    gameObject().UpdateActiveCache();
     if (World* w = gameObject().world(); w && wasActive != gameObject().activeInHierarchy())
         w->RefreshTree(gameObject());
 }

@@ -177,6 +177,7 @@ GameObject* World::Clone(const GameObject& original, Transform* parent, bool kee
     };
 
     GameObject* root = copy(original, nullptr);
+    root->UpdateActiveCache();
     Transform& rt = *root->transform_;
     Vec3 wp = position ? *position : original.transform_->position();
     Quat wr = rotation ? *rotation : original.transform_->rotation();
@@ -369,10 +370,7 @@ void World::StopRoutines(const Component& host) {
 void World::RunRoutines() {
     // Routines started during this step are appended and reached in the same pass, but never
     // resume in the frame they began waiting.
-    for (size_t i = 0; i < runners_.size(); ++i) {
-        auto r = runners_[i];
-        r->Step();
-    }
+    for (size_t i = 0; i < runners_.size(); ++i) runners_[i].get()->Step();
     std::erase_if(runners_, [](const std::shared_ptr<RoutineRunner>& r) { return r->finished(); });
 }
 
@@ -437,7 +435,9 @@ void World::RunFixedSteps() {
         time.inFixedStep = true;
         for (size_t i = 0; i < components_.size(); ++i) {
             Component* c = components_[i];
-            if (c->alive() && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+            if ((c->hooks_ & ClassInfo::kFixedUpdate) && c->alive() && c->started_ &&
+                c->isActiveAndEnabled())
+                c->FixedUpdate();
         }
         for (auto& s : subsystems_) s->FixedStep(*this, step);
         time.inFixedStep = false;
@@ -458,7 +458,8 @@ void World::Frame(float realDelta) {
     // 4. Update, in creation order
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c->alive() && c->started_ && c->isActiveAndEnabled()) c->Update();
+        if ((c->hooks_ & ClassInfo::kUpdate) && c->alive() && c->started_ && c->isActiveAndEnabled())
+            c->Update();
     }
     // 5. delayed and repeating calls, then routines
     RunInvokes();
@@ -468,7 +469,9 @@ void World::Frame(float realDelta) {
     // 7. LateUpdate, then destruction
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c->alive() && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+        if ((c->hooks_ & ClassInfo::kLateUpdate) && c->alive() && c->started_ &&
+            c->isActiveAndEnabled())
+            c->LateUpdate();
     }
     RunDelayedDestroys();
     FlushDestruction();
