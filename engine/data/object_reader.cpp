@@ -205,14 +205,15 @@ void DataReader::ReadComponents(GameObject& o, const YAML::Node& node, const YAM
         std::string where = path + ".components[" + std::to_string(i) + "]";
         std::string className;
         YAML::Mark classMark = itemMark;
-        YAML::Node fields;
-        YAML::Node enabled;
+        YAML::Node fields, enabled;
+        bool hasFields = false, hasEnabled = false;
         YAML::Mark enabledMark;
         if (item.IsScalar()) {
             className = Scalar(item, itemMark, where, "a component class");
         } else if (item.IsMap()) {
             ForEachEntry(item, itemMark, where, nullptr, [&](const std::string& key, const YAML::Mark& mark, const YAML::Node& v) {
                 if (key == "enabled") {
+                    hasEnabled = true;
                     enabled = v;
                     enabledMark = MarkOf(v, mark);
                     return;
@@ -221,6 +222,7 @@ void DataReader::ReadComponents(GameObject& o, const YAML::Node& node, const YAM
                     Fail(mark, where, "one component class per entry", className + " and " + key);
                 className = key;
                 classMark = mark;
+                hasFields = true;
                 fields = v;
             });
             if (className.empty()) Fail(itemMark, where, "a component class", "only enabled");
@@ -256,12 +258,12 @@ void DataReader::ReadComponents(GameObject& o, const YAML::Node& node, const YAM
             comp = o.AddComponent(cls->create());
         }
         std::string prefix = path + ":" + cls->name;
-        if (enabled.IsDefined()) {
+        if (hasEnabled) {
             bool on = true;
             ReadValue(TypeOf<bool>(), &on, enabled, enabledMark, prefix + ".enabled", 0);
             comp->SetEnabled(on);
         }
-        if (!fields.IsDefined() || fields.IsNull()) continue;
+        if (!hasFields || fields.IsNull()) continue;
         YAML::Mark fieldsMark = MarkOf(fields, classMark);
         if (!fields.IsMap()) Fail(fieldsMark, prefix, "a map of the fields of " + cls->name, Describe(fields));
         ForEachEntry(fields, fieldsMark, prefix, nullptr, [&](const std::string& key, const YAML::Mark& mark, const YAML::Node& v) {
