@@ -29,6 +29,9 @@ public:
     static constexpr const char* kKind = "template";
     const char* kind() const override { return kKind; }
     std::shared_ptr<GameObject> root;
+    // Every object of the tree, root first. Template objects belong to no world, so nothing
+    // else owns the root's descendants.
+    std::vector<std::shared_ptr<GameObject>> objects;
 };
 using TemplateRef = AssetRef<Template>;
 

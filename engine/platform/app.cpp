@@ -194,7 +194,8 @@ int App::Run() {
         first = w.scenes.buildList().front();
     }
     if (!w.scenes.LoadSceneNow(first, error)) {
-        log::Error("landfall: " + error);
+        // Data file errors start with file:line:column, so that editors can jump to them.
+        log::Error(error);
         return 2;
     }
 

@@ -1,0 +1,155 @@
+#pragma once
+// The reader behind every data file: turns a YAML document into objects, components and
+// reflected values, and refuses anything it cannot place with `file:line:column: field path:
+// expected X, found Y`. Internal to engine/data; the public entry points are in data_files.h.
+
+#include "engine/core/component.h"
+
+#include "engine/data/yaml.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+// A refused file. what() is the whole message, ready to print.
+class DataError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class DataReader {
+public:
+    DataReader(std::string file, AssetRegistry* assets) : file_(std::move(file)), assets_(assets) {}
+
+    const std::string& file() const { return file_; }
+
+    // The file's one document. Throws DataError on a syntax error or a second document.
+    YAML::Node Parse(std::string_view text);
+
+    // ---- objects ----
+    // An object entry (a plain object or a template instance) with its children. The objects
+    // made are world-less and owned by objects().
+    GameObject* ReadObject(const YAML::Node& node, const YAML::Mark& at, Transform* parent,
+                           const std::string& parentPath, const std::string* defaultName, int depth);
+    // Points the `@path` references read so far at the objects under `roots`.
+    void ResolveRefs(const std::vector<GameObject*>& roots);
+    // Refuses the first `@path` reference read so far, for files that hold no objects.
+    void RefuseRefs(const std::string& why);
+    std::vector<std::shared_ptr<GameObject>>& objects() { return objects_; }
+
+    // ---- values ----
+    void ReadValue(const TypeDesc& type, void* value, const YAML::Node& node, const YAML::Mark& at,
+                   const std::string& path, int depth);
+    // The keys of `node` as fields of a record or component; unknown keys are refused.
+    void ReadRecordFields(const TypeDesc& record, void* owner, const YAML::Node& node,
+                          const YAML::Mark& at, const std::string& path, int depth);
+
+    // ---- errors ----
+    [[noreturn]] void Fail(const YAML::Mark& at, const std::string& path, const std::string& expected,
+                           const std::string& found) const;
+    [[noreturn]] void FailMessage(const YAML::Mark& at, const std::string& path,
+                                  const std::string& message) const;
+    // "the string "x"", "a list", "a map", "nothing".
+    static std::string Describe(const YAML::Node& node);
+    // Where a value is: its own mark, or its key's when it is empty (yaml-cpp gives empty
+    // values no usable position).
+    static YAML::Mark MarkOf(const YAML::Node& value, const YAML::Mark& key);
+
+    // Calls fn(keyName, keyMark, value) for each entry of a map, refusing duplicate and
+    // non-text keys, and keys outside `allowed` when it is given.
+    template <class Fn>
+    void ForEachEntry(const YAML::Node& map, const YAML::Mark& at, const std::string& path,
+                      const std::vector<std::string_view>* allowed, Fn&& fn);
+
+private:
+    struct PendingRef {
+        RefBase* ref;
+        const TypeDesc* type;
+        std::string objectPath;
+        std::string component;  // after ':' in `@path:Class`, or empty
+        YAML::Mark mark;
+        std::string fieldPath;
+        std::string text;
+    };
+
+    void Spend(const YAML::Mark& at);
+    void CheckTag(const YAML::Node& node, const YAML::Mark& at, const std::string& path) const;
+    std::string Scalar(const YAML::Node& node, const YAML::Mark& at, const std::string& path,
+                       const std::string& expected) const;
+    double Number(const YAML::Node& node, const YAML::Mark& at, const std::string& path,
+                  const std::string& expected) const;
+    void ReadFloats(const YAML::Node& node, const YAML::Mark& at, const std::string& path,
+                    float* out, size_t count, const std::string& expected);
+    void ReadColor(const YAML::Node& node, const YAML::Mark& at, const std::string& path, Color& out);
+    void ReadReference(const TypeDesc& type, void* value, const YAML::Node& node,
+                       const YAML::Mark& at, const std::string& path);
+    void ReadAssetRef(const TypeDesc& type, void* value, const YAML::Node& node,
+                      const YAML::Mark& at, const std::string& path);
+    std::shared_ptr<const Asset> FindAsset(const std::string& kind, const std::string& name,
+                                           const YAML::Mark& at, const std::string& path,
+                                           const std::string& written) const;
+
+    GameObject* MakeObject(const std::string& name, Transform* parent);
+    GameObject* CloneTemplate(const Template& t, Transform* parent);
+    void ReadTransform(GameObject& o, const YAML::Node& node, const YAML::Mark& at,
+                       const std::string& path);
+    void ReadComponents(GameObject& o, const YAML::Node& node, const YAML::Mark& at,
+                        const std::string& path, bool overridesOnly, const std::string& templateName,
+                        int depth);
+
+    std::string file_;
+    AssetRegistry* assets_;
+    std::vector<std::shared_ptr<GameObject>> objects_;
+    std::vector<PendingRef> pending_;
+    size_t budget_ = 0;
+};
+
+// Copies an object tree: into `world` (world != null) or as world-less objects appended to
+// `owned`. `map` gathers original → copy for every object and component; references are not
+// remapped here (RemapRefs does, once every tree of a file is copied).
+GameObject* CloneObjectTree(const GameObject& src, World* world, Transform* parent,
+                            std::unordered_map<const Object*, Object*>& map,
+                            std::vector<std::shared_ptr<GameObject>>* owned);
+// Points every reference inside the copies' fields that names an original at its copy.
+void RemapRefs(const std::unordered_map<const Object*, Object*>& map);
+
+// Levenshtein-nearest of `candidates` within two edits, or empty.
+std::string Nearest(std::string_view word, const std::vector<std::string>& candidates);
+
+template <class Fn>
+void DataReader::ForEachEntry(const YAML::Node& map, const YAML::Mark& at, const std::string& path,
+                              const std::vector<std::string_view>* allowed, Fn&& fn) {
+    if (!map.IsMap()) Fail(MarkOf(map, at), path, "a map", Describe(map));
+    std::vector<std::string> seen;
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        const YAML::Node& key = it->first;
+        if (!key.IsScalar()) Fail(key.Mark(), path, "a name as key", Describe(key));
+        const std::string& name = key.Scalar();
+        for (auto& s : seen)
+            if (s == name) FailMessage(key.Mark(), path, "\"" + name + "\" is given twice");
+        seen.push_back(name);
+        if (allowed) {
+            bool ok = false;
+            for (auto a : *allowed) ok = ok || a == name;
+            if (!ok) {
+                std::string list;
+                std::vector<std::string> names;
+                for (auto a : *allowed) {
+                    list += (list.empty() ? "" : ", ") + std::string(a);
+                    names.emplace_back(a);
+                }
+                std::string near = Nearest(name, names);
+                Fail(key.Mark(), path, "one of " + list,
+                     "\"" + name + "\"" + (near.empty() ? "" : " (did you mean " + near + "?)"));
+            }
+        }
+        fn(name, key.Mark(), it->second);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#pragma once
+// The settings store: a persistent map from string keys to int, float or string entries, in
+// an SQLite file under the data directory. Absence is a state of its own: a key is absent,
+// or holds exactly one entry of one type. Every write is committed (and synced) before the
+// call returns, so a crash never loses an acknowledged write or damages the file.
+//
+// Game code uses the static facade, which works on the current store:
+//   int kills = engine::Prefs::GetInt("Kills", 0);
+//   engine::Prefs::SetInt("Kills", kills + 1);
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class PrefsStore {
+public:
+    // Opens the store at `path`, creating it if needed; ":memory:" opens one that is never
+    // saved. A file that SQLite finds corrupt or not a database is renamed aside (one log
+    // line names both paths) and a fresh store starts in its place. Null, with `error`, when
+    // the file cannot be opened at all.
+    static std::shared_ptr<PrefsStore> Open(const std::string& path, std::string& error);
+    ~PrefsStore();
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+
+    const std::string& path() const { return path_; }
+
+    // The entry, or `defaultValue` when the key is absent or holds another type.
+    int GetInt(std::string_view key, int defaultValue = 0);
+    float GetFloat(std::string_view key, float defaultValue = 0);
+    std::string GetString(std::string_view key, std::string_view defaultValue = {});
+    // Replace any entry of the key. False (with a log line) when nothing was written.
+    bool SetInt(std::string_view key, int value);
+    bool SetFloat(std::string_view key, float value);  // refuses NaN and infinities
+    bool SetString(std::string_view key, std::string_view value);
+    bool HasKey(std::string_view key);
+    bool DeleteKey(std::string_view key);
+    bool DeleteAll();
+
+private:
+    enum class Kind { Absent, Int, Float, String, Other };
+    struct Value;
+    struct Statement;
+
+    explicit PrefsStore(std::string path) : path_(std::move(path)) {}
+    // Opens the connection and checks the file; the SQLite result code on failure.
+    int Connect(std::string& error);
+    void Disconnect();
+    // Renames a corrupt file aside and starts afresh.
+    bool Recover(const std::string& why);
+    // Runs one statement with the key (and a value) bound, retrying once after recovering
+    // from a store found corrupt while it ran. False (logged) on failure.
+    bool Run(const char* sql, std::string_view key, const Value* value, Value* result, const char* what);
+    Kind Lookup(std::string_view key, Value& out);
+
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    std::mutex mutex_;
+};
+
+class Prefs {
+public:
+    // The store the facade uses; null when none is open (reads then give their defaults and
+    // writes are refused).
+    static std::shared_ptr<PrefsStore> Current();
+    // Makes `store` current and returns the one it replaces.
+    static std::shared_ptr<PrefsStore> SetCurrent(std::shared_ptr<PrefsStore> store);
+
+    static int GetInt(std::string_view key, int defaultValue = 0);
+    static float GetFloat(std::string_view key, float defaultValue = 0);
+    static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+    static bool SetInt(std::string_view key, int value);
+    static bool SetFloat(std::string_view key, float value);
+    static bool SetString(std::string_view key, std::string_view value);
+    static bool HasKey(std::string_view key);
+    static bool DeleteKey(std::string_view key);
+    static bool DeleteAll();
+};
+
+}  // namespace engine
