@@ -1,0 +1,18 @@
+#pragma once
+// A box, `size` in the object's space around `center`.
+
+#include "engine/physics/collider.h"
+
+namespace engine {
+
+class BoxCollider : public Collider {
+    COMPONENT(BoxCollider)
+public:
+    Vec3 size{1};
+
+    void AppendWorldTriangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const override;
+    std::unique_ptr<physics_detail::ShapeData> BuildShape(Vec3 scale) const override;
+    uint64_t ShapeDigest() const override;
+};
+
+}  // namespace engine

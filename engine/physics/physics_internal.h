@@ -1,0 +1,131 @@
+#pragma once
+// Bullet behind the physics components. Included by engine/physics sources only.
+
+#include "engine/physics/physics_world.h"
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace engine::physics_detail {
+
+inline btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform ToBt(Vec3 p, const Quat& r) { return btTransform(ToBt(r), ToBt(p)); }
+
+// A collider's shape and whatever Bullet's shape points into.
+struct ShapeData {
+    std::unique_ptr<btCollisionShape> shape;
+    // The shape's own frame relative to the collider's centre (a height field is centred on
+    // its mid height, not on its corner).
+    Vec3 offset{0};
+    bool concave = false;  // meshes and height fields: static only
+    std::unique_ptr<btTriangleIndexVertexArray> mesh;
+    std::vector<btScalar> vertices;
+    std::vector<int> indices;
+    std::vector<float> heights;
+};
+
+enum class BodyKind : uint8_t { Static, Kinematic, Dynamic, Character };
+
+// One Bullet collision object: a static collider, a trigger, a character's capsule, or a
+// Rigidbody with all of its colliders.
+struct Body {
+    BodyKind kind = BodyKind::Static;
+    bool trigger = false;
+    // A static collider that has moved since it was added pairs with triggers like a
+    // kinematic one (soldiers moved by their navigation agents, explosions that follow).
+    bool moved = false;
+    int layer = 0;
+    Transform* transform = nullptr;  // whose pose the object follows
+    uint64_t version = ~0ull;        // transform's changeCount when last matched
+    Rigidbody* rigidbody = nullptr;
+    std::vector<Collider*> colliders;  // a compound's children in order; else one
+    std::unique_ptr<btCollisionObject> object;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btEmptyShape> empty;
+    bool inWorld = false;
+
+    Collider* ColliderAt(int childIndex) const {
+        if (colliders.empty()) return nullptr;
+        if (compound && childIndex >= 0 && childIndex < static_cast<int>(colliders.size()))
+            return colliders[static_cast<size_t>(childIndex)];
+        return colliders[0];
+    }
+    bool still() const { return kind == BodyKind::Static && !moved; }
+};
+
+inline Body* BodyOf(const btCollisionObject* o) { return static_cast<Body*>(o->getUserPointer()); }
+
+// A pair of colliders touching after a step, by instance ids (never reused).
+struct PairKey {
+    uint64_t a, b;
+    friend bool operator<(const PairKey& x, const PairKey& y) {
+        return x.a != y.a ? x.a < y.a : x.b < y.b;
+    }
+};
+struct PairState {
+    Ref<Collider> a, b;
+    bool trigger = false;
+};
+
+// What queries skip.
+struct QueryFilter {
+    const btCollisionObject* ignore = nullptr;
+    uint32_t layerMask = LayerMask::kEverything;
+    bool triggers = false;
+    bool dynamics = true;
+    bool Accepts(const btCollisionObject* o) const;
+};
+
+}  // namespace engine::physics_detail
+
+namespace engine {
+
+struct PhysicsWorld::Impl {
+    explicit Impl(World& w);
+    ~Impl();
+
+    World& world;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
+    std::unique_ptr<btOverlapFilterCallback> filter;
+    uint32_t layerMatrix[32];
+
+    std::vector<std::unique_ptr<physics_detail::Body>> bodies;  // every body, in creation order
+    std::vector<Joint*> joints;
+    bool jointsPending = false;
+    std::map<physics_detail::PairKey, physics_detail::PairState> pairs;
+
+    physics_detail::Body* NewBody();
+    void DeleteBody(physics_detail::Body* b);
+    void AddToWorld(physics_detail::Body& b);
+    void RemoveFromWorld(physics_detail::Body& b);
+    void RebuildBody(physics_detail::Body& b);
+    void EnsureShape(Collider& c);
+    btTransform ColliderTransform(const Collider& c) const;
+    void MakeStatic(Collider& c);
+    void DetachCollider(Collider& c);
+    void RemoveJointConstraint(Joint& j);
+    void TryCreateJoints();
+    void ApplyBodySettings(Rigidbody& rb);
+    void SyncBody(physics_detail::Body& b, bool beforeStep);
+    void CollectContacts();
+    void SendExits(Collider& c);
+    void Refilter();
+
+    void Raycast(const Ray& ray, float maxDistance, const physics_detail::QueryFilter& f,
+                 bool all, std::vector<RaycastHit>& out);
+};
+
+}  // namespace engine

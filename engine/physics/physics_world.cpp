@@ -1,0 +1,882 @@
+#include "engine/physics/physics_world.h"
+
+#include "engine/core/log.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/joint.h"
+#include "engine/physics/physics_internal.h"
+#include "engine/physics/rigidbody.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+// Contact points Bullet keeps up to a small positive distance; closer than these they count as
+// touching.
+constexpr float kTouchDistance = 0.01f;
+constexpr float kTriggerDistance = 0.001f;
+
+// Which pairs of bodies Bullet looks at: the layer matrix, then whether anything can happen
+// between the two. Triggers need one side that moves; solid contacts need a dynamic body.
+class PairFilter final : public btOverlapFilterCallback {
+public:
+    explicit PairFilter(const uint32_t* matrix) : matrix_(matrix) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const Body* a = BodyOf(static_cast<btCollisionObject*>(p0->m_clientObject));
+        const Body* b = BodyOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+        if (!a || !b) return true;
+        if ((matrix_[a->layer] & (1u << b->layer)) == 0) return false;
+        if (a->trigger || b->trigger) {
+            if (a->trigger && b->trigger) return false;
+            return !(a->still() && b->still());
+        }
+        return a->kind == BodyKind::Dynamic || b->kind == BodyKind::Dynamic;
+    }
+
+private:
+    const uint32_t* matrix_;
+};
+
+Rigidbody* FindBodyFor(const Collider& c) {
+    for (const Transform* t = &c.transform(); t; t = t->parent())
+        if (auto* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->body()) return rb;
+    return nullptr;
+}
+
+bool JoinsBodies(const Collider& c) {
+    return !c.isTrigger && !dynamic_cast<const CharacterController*>(&c) &&
+           !(c.shape() && c.shape()->concave);
+}
+
+btRigidBody* RigidOf(Body& b) { return btRigidBody::upcast(b.object.get()); }
+
+void Deliver(Collider& self, const std::function<void(Component&)>& fn) {
+    std::vector<GameObject*> receivers{&self.gameObject()};
+    if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != &self.gameObject())
+        receivers.push_back(&rb->gameObject());
+    for (GameObject* o : receivers) {
+        if (!o->alive() || !o->activeInHierarchy()) continue;
+        auto snapshot = o->components();
+        for (auto& c : snapshot)
+            if (c->alive()) fn(*c);
+    }
+}
+
+}  // namespace
+
+bool QueryFilter::Accepts(const btCollisionObject* o) const {
+    const Body* b = BodyOf(o);
+    if (!b || o == ignore) return false;
+    if (b->trigger && !triggers) return false;
+    if (b->kind == BodyKind::Dynamic && !dynamics) return false;
+    return LayerMask::Contains(layerMask, b->layer);
+}
+
+// ---------------------------------------------------------------- Impl
+
+PhysicsWorld::Impl::Impl(World& w) : world(w) {
+    std::fill(std::begin(layerMatrix), std::end(layerMatrix), LayerMask::kEverything);
+    dynamics = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
+    dynamics->setGravity(btVector3(0, -9.81f, 0));
+    dynamics->setForceUpdateAllAabbs(false);
+    filter = std::make_unique<PairFilter>(layerMatrix);
+    dynamics->getPairCache()->setOverlapFilterCallback(filter.get());
+}
+
+PhysicsWorld::Impl::~Impl() {
+    for (Joint* j : joints) {
+        RemoveJointConstraint(*j);
+        j->physics_ = nullptr;
+        j->registered_ = false;
+    }
+    for (auto& b : bodies) {
+        RemoveFromWorld(*b);
+        for (Collider* c : b->colliders) {
+            c->body_ = nullptr;
+            c->physics_ = nullptr;
+            c->registered_ = false;
+        }
+        if (b->rigidbody) {
+            b->rigidbody->body_ = nullptr;
+            b->rigidbody->physics_ = nullptr;
+            b->rigidbody->registered_ = false;
+        }
+    }
+    bodies.clear();
+}
+
+Body* PhysicsWorld::Impl::NewBody() {
+    bodies.push_back(std::make_unique<Body>());
+    return bodies.back().get();
+}
+
+void PhysicsWorld::Impl::DeleteBody(Body* b) {
+    RemoveFromWorld(*b);
+    std::erase_if(bodies, [b](const std::unique_ptr<Body>& p) { return p.get() == b; });
+}
+
+void PhysicsWorld::Impl::AddToWorld(Body& b) {
+    if (b.inWorld) return;
+    b.layer = b.transform->gameObject().layer();
+    b.version = b.transform->changeCount();
+    if (btRigidBody* rb = RigidOf(b))
+        dynamics->addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    else
+        dynamics->addCollisionObject(b.object.get(), btBroadphaseProxy::DefaultFilter,
+                                     btBroadphaseProxy::AllFilter);
+    b.inWorld = true;
+}
+
+void PhysicsWorld::Impl::RemoveFromWorld(Body& b) {
+    if (!b.inWorld) return;
+    if (btRigidBody* rb = RigidOf(b))
+        dynamics->removeRigidBody(rb);
+    else
+        dynamics->removeCollisionObject(b.object.get());
+    b.inWorld = false;
+}
+
+btTransform PhysicsWorld::Impl::ColliderTransform(const Collider& c) const {
+    const Transform& t = c.transform();
+    Quat r = t.rotation();
+    Vec3 p = t.TransformPoint(c.center);
+    if (c.shape()) p += r * c.shape()->offset;
+    return ToBt(p, r);
+}
+
+void PhysicsWorld::Impl::EnsureShape(Collider& c) {
+    Vec3 scale = glm::abs(c.transform().lossyScale());
+    uint64_t digest = c.ShapeDigest();
+    if (c.shape_ && c.shapeScale_ == scale && c.shapeDigest_ == digest && c.shapeTrigger_ == c.isTrigger)
+        return;
+    c.shape_ = c.BuildShape(scale);
+    c.shapeScale_ = scale;
+    c.shapeDigest_ = digest;
+    c.shapeTrigger_ = c.isTrigger;
+}
+
+void PhysicsWorld::Impl::MakeStatic(Collider& c) {
+    Body* b = NewBody();
+    b->transform = &c.transform();
+    b->colliders = {&c};
+    b->trigger = c.isTrigger;
+    auto obj = std::make_unique<btCollisionObject>();
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (dynamic_cast<CharacterController*>(&c)) {
+        b->kind = BodyKind::Character;
+        flags = btCollisionObject::CF_KINEMATIC_OBJECT;
+    } else if (FindBodyFor(c)) {
+        // A trigger (or a mesh) under a moving body follows it.
+        b->kind = BodyKind::Kinematic;
+        flags = btCollisionObject::CF_KINEMATIC_OBJECT;
+    }
+    if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    obj->setCollisionFlags(flags);
+    if (b->kind != BodyKind::Static || b->trigger) obj->setActivationState(DISABLE_DEACTIVATION);
+    obj->setCollisionShape(c.shape()->shape.get());
+    obj->setWorldTransform(ColliderTransform(c));
+    obj->setUserPointer(b);
+    b->object = std::move(obj);
+    c.body_ = b;
+    AddToWorld(*b);
+}
+
+void PhysicsWorld::Impl::RebuildBody(Body& b) {
+    Rigidbody& rb = *b.rigidbody;
+    btRigidBody* body = RigidOf(b);
+    RemoveFromWorld(b);
+    btTransform pose = ToBt(rb.transform().position(), rb.transform().rotation());
+    body->setWorldTransform(pose);
+    body->setInterpolationWorldTransform(pose);
+    b.compound.reset();
+    btCollisionShape* shape = nullptr;
+    if (b.colliders.empty()) {
+        if (!b.empty) b.empty = std::make_unique<btEmptyShape>();
+        shape = b.empty.get();
+    } else if (b.colliders.size() == 1 && &b.colliders[0]->gameObject() == &rb.gameObject() &&
+               b.colliders[0]->center == Vec3(0) && b.colliders[0]->shape()->offset == Vec3(0)) {
+        shape = b.colliders[0]->shape()->shape.get();
+    } else {
+        b.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.colliders.size()));
+        btTransform inv = pose.inverse();
+        for (Collider* c : b.colliders) b.compound->addChildShape(inv * ColliderTransform(*c), c->shape()->shape.get());
+        shape = b.compound.get();
+    }
+    for (Collider* c : b.colliders) c->body_ = &b;
+    body->setCollisionShape(shape);
+    rb.appliedMass_ = -1;  // mass and inertia depend on the shape
+    ApplyBodySettings(rb);
+    AddToWorld(b);
+}
+
+void PhysicsWorld::Impl::ApplyBodySettings(Rigidbody& rb) {
+    Body& b = *rb.body_;
+    btRigidBody* body = RigidOf(b);
+    bool readd = false;
+    if (rb.isKinematic != rb.appliedKinematic_) {
+        rb.appliedKinematic_ = rb.isKinematic;
+        b.kind = rb.isKinematic ? BodyKind::Kinematic : BodyKind::Dynamic;
+        int flags = body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (rb.isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        body->setCollisionFlags(flags);
+        body->forceActivationState(rb.isKinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
+        body->setInterpolationWorldTransform(body->getWorldTransform());
+        rb.appliedMass_ = -1;
+        readd = true;
+    }
+    if (rb.mass != rb.appliedMass_) {
+        rb.appliedMass_ = rb.mass;
+        btScalar m = rb.isKinematic ? 0 : std::max(rb.mass, 1e-4f);
+        btVector3 inertia(0, 0, 0);
+        btCollisionShape* shape = body->getCollisionShape();
+        if (m > 0 && shape && shape->getShapeType() != EMPTY_SHAPE_PROXYTYPE) shape->calculateLocalInertia(m, inertia);
+        if (m > 0 && inertia.isZero()) inertia.setValue(m * 0.1f, m * 0.1f, m * 0.1f);
+        body->setMassProps(m, inertia);
+        body->updateInertiaTensor();
+        rb.appliedFreeze_ = !rb.freezeRotation;  // the factor depends on the inertia too
+        rb.appliedCcd_ = rb.collisionDetection == CollisionDetection::Discrete ? CollisionDetection::Continuous
+                                                                              : CollisionDetection::Discrete;
+    }
+    if (rb.drag != rb.appliedDrag_ || rb.angularDrag != rb.appliedAngularDrag_) {
+        rb.appliedDrag_ = rb.drag;
+        rb.appliedAngularDrag_ = rb.angularDrag;
+        // Bullet's damping is the fraction of velocity lost per second.
+        body->setDamping(1 - std::exp(-std::max(0.0f, rb.drag)), 1 - std::exp(-std::max(0.0f, rb.angularDrag)));
+    }
+    if (rb.useGravity != rb.appliedGravity_ || readd) {
+        rb.appliedGravity_ = rb.useGravity;
+        int flags = body->getFlags();
+        if (rb.useGravity) {
+            body->setFlags(flags & ~BT_DISABLE_WORLD_GRAVITY);
+            body->setGravity(dynamics->getGravity());
+        } else {
+            body->setFlags(flags | BT_DISABLE_WORLD_GRAVITY);
+            body->setGravity(btVector3(0, 0, 0));
+        }
+        body->activate(true);
+    }
+    if (rb.freezeRotation != rb.appliedFreeze_) {
+        rb.appliedFreeze_ = rb.freezeRotation;
+        body->setAngularFactor(rb.freezeRotation ? 0.0f : 1.0f);
+    }
+    if (rb.collisionDetection != rb.appliedCcd_) {
+        rb.appliedCcd_ = rb.collisionDetection;
+        float threshold = 0;
+        float radius = 0;
+        btCollisionShape* shape = body->getCollisionShape();
+        if (rb.collisionDetection == CollisionDetection::Continuous && shape &&
+            shape->getShapeType() != EMPTY_SHAPE_PROXYTYPE) {
+            btVector3 mn, mx;
+            shape->getAabb(btTransform::getIdentity(), mn, mx);
+            btVector3 half = (mx - mn) * 0.5f;
+            float smallest = std::min({half.x(), half.y(), half.z()});
+            // Sweep once the body moves more than its own half size in a step.
+            threshold = std::max(smallest, 1e-3f);
+            radius = std::max(smallest * 0.9f, 1e-3f);
+        }
+        body->setCcdMotionThreshold(threshold);
+        body->setCcdSweptSphereRadius(radius);
+    }
+    if (readd && b.inWorld) {
+        RemoveFromWorld(b);
+        AddToWorld(b);
+    }
+}
+
+void PhysicsWorld::Impl::DetachCollider(Collider& c) {
+    Body* b = c.body_;
+    c.body_ = nullptr;
+    if (!b) return;
+    if (b->rigidbody) {
+        std::erase(b->colliders, &c);
+        RebuildBody(*b);
+    } else {
+        DeleteBody(b);
+    }
+}
+
+void PhysicsWorld::Impl::SyncBody(Body& b, bool beforeStep) {
+    Transform& t = *b.transform;
+    int layer = t.gameObject().layer();
+    if (layer != b.layer && b.inWorld) {
+        RemoveFromWorld(b);
+        AddToWorld(b);
+    }
+    uint64_t version = t.changeCount();
+    bool movedNow = version != b.version;
+
+    // Edited shapes (a box resized, a trigger flag flipped, a new scale) are made again.
+    bool rebuild = false;
+    for (Collider* c : b.colliders) {
+        uint64_t digest = c->ShapeDigest();
+        bool stale = digest != c->shapeDigest_ || c->isTrigger != c->shapeTrigger_;
+        if (!stale && movedNow) stale = glm::abs(c->transform().lossyScale()) != c->shapeScale_;
+        if (stale) {
+            rebuild = true;
+            break;
+        }
+    }
+    if (rebuild) {
+        if (b.rigidbody) {
+            auto colliders = b.colliders;
+            for (Collider* c : colliders) {
+                EnsureShape(*c);
+                if (!JoinsBodies(*c)) {
+                    // Became a trigger: it leaves the body for an object of its own.
+                    std::erase(b.colliders, c);
+                    c->body_ = nullptr;
+                    MakeStatic(*c);
+                }
+            }
+            RebuildBody(b);
+        } else {
+            Collider& c = *b.colliders[0];
+            bool trigger = c.isTrigger;
+            DetachCollider(c);  // deletes b
+            EnsureShape(c);
+            if (Rigidbody* rb = trigger || !JoinsBodies(c) ? nullptr : FindBodyFor(c)) {
+                rb->body_->colliders.push_back(&c);
+                RebuildBody(*rb->body_);
+            } else {
+                MakeStatic(c);
+            }
+        }
+        return;
+    }
+
+    if (b.kind == BodyKind::Dynamic) {
+        btRigidBody* body = RigidOf(b);
+        Rigidbody& rb = *b.rigidbody;
+        if (movedNow) {
+            // Moved by code: the body goes where its transform now is, keeping its velocity.
+            btTransform pose = ToBt(t.position(), t.rotation());
+            body->setWorldTransform(pose);
+            body->setInterpolationWorldTransform(pose);
+            body->activate(true);
+            b.version = version;
+            if (b.inWorld) dynamics->updateSingleAabb(body);
+        }
+        if (beforeStep) {
+            if (rb.pendingForce_ != Vec3(0) || rb.pendingTorque_ != Vec3(0)) {
+                body->applyCentralForce(ToBt(rb.pendingForce_));
+                body->applyTorque(ToBt(rb.pendingTorque_));
+                body->activate(true);
+                rb.pendingForce_ = Vec3(0);
+                rb.pendingTorque_ = Vec3(0);
+            }
+        }
+        return;
+    }
+    if (!movedNow) return;
+    b.version = version;
+    if (b.kind == BodyKind::Static) b.moved = true;
+    if (b.rigidbody) {
+        btTransform pose = ToBt(t.position(), t.rotation());
+        b.object->setWorldTransform(pose);
+    } else {
+        b.object->setWorldTransform(ColliderTransform(*b.colliders[0]));
+    }
+    if (b.inWorld) dynamics->updateSingleAabb(b.object.get());
+}
+
+void PhysicsWorld::Impl::RemoveJointConstraint(Joint& j) {
+    if (!j.constraint_) return;
+    dynamics->removeConstraint(j.constraint_);
+    delete j.constraint_;
+    j.constraint_ = nullptr;
+    j.boundA_ = j.boundB_ = nullptr;
+}
+
+void PhysicsWorld::Impl::TryCreateJoints() {
+    if (!jointsPending) return;
+    jointsPending = false;
+    for (Joint* j : joints) {
+        Rigidbody* a = j->GetComponent<Rigidbody>();
+        Rigidbody* connected = j->connectedBody.get();
+        btRigidBody* ba = a && a->body_ ? RigidOf(*a->body_) : nullptr;
+        btRigidBody* bb = connected && connected->body_ ? RigidOf(*connected->body_) : nullptr;
+        bool wantsB = connected != nullptr;
+        if (j->constraint_ && (j->boundA_ != ba || j->boundB_ != bb)) RemoveJointConstraint(*j);
+        if (j->constraint_ || !ba || (wantsB && !bb)) {
+            if (!j->constraint_ && (!ba || (wantsB && !bb))) jointsPending = true;
+            continue;
+        }
+        // The frame: x along the axis, y along the secondary axis made square to it.
+        Vec3 x = Normalized(j->axis);
+        if (x == Vec3(0)) x = vec::right;
+        Vec3 y = j->SecondaryAxis() - x * glm::dot(j->SecondaryAxis(), x);
+        if (glm::length(y) < 1e-4f) y = std::abs(x.y) < 0.9f ? vec::up : vec::forward, y -= x * glm::dot(y, x);
+        y = Normalized(y);
+        Vec3 z = glm::cross(x, y);
+        btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+        Vec3 scale = a->transform().lossyScale();
+        btTransform frameA(basis, ToBt(j->anchor * scale));
+        btTransform world = ba->getWorldTransform() * frameA;
+        btTransform frameB = bb ? bb->getWorldTransform().inverse() * world : world;
+        j->constraint_ = j->Create(*ba, bb, frameA, frameB);
+        j->boundA_ = ba;
+        j->boundB_ = bb;
+        dynamics->addConstraint(j->constraint_, !j->enableCollision);
+        ba->activate(true);
+        if (bb) bb->activate(true);
+    }
+}
+
+void PhysicsWorld::Impl::SendExits(Collider& c) {
+    uint64_t id = c.instanceId();
+    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> exits;
+    for (auto it = pairs.begin(); it != pairs.end();) {
+        if (it->first.a == id || it->first.b == id) {
+            if (it->second.trigger) exits.emplace_back(it->second.a, it->second.b);
+            it = pairs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& [ra, rb] : exits) {
+        Collider* a = ra.get();
+        Collider* b = rb.get();
+        if (!a || !b) continue;
+        Deliver(*a, [b](Component& comp) { comp.OnTriggerExit(*b); });
+        Deliver(*b, [a](Component& comp) { comp.OnTriggerExit(*a); });
+    }
+}
+
+void PhysicsWorld::Impl::CollectContacts() {
+    struct Touch {
+        PairState state;
+        std::vector<ContactPoint> points;  // from a's side
+        bool fresh = false;
+    };
+    std::map<PairKey, Touch> now;
+    int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        int count = m->getNumContacts();
+        if (count == 0) continue;
+        Body* A = BodyOf(m->getBody0());
+        Body* B = BodyOf(m->getBody1());
+        if (!A || !B) continue;
+        bool trigger = A->trigger || B->trigger;
+        float limit = trigger ? kTriggerDistance : kTouchDistance;
+        for (int k = 0; k < count; ++k) {
+            const btManifoldPoint& p = m->getContactPoint(k);
+            if (p.getDistance() > limit) continue;
+            Collider* ca = A->ColliderAt(p.m_index0);
+            Collider* cb = B->ColliderAt(p.m_index1);
+            if (!ca || !cb || ca == cb) continue;
+            bool swap = ca->instanceId() > cb->instanceId();
+            PairKey key = swap ? PairKey{cb->instanceId(), ca->instanceId()} : PairKey{ca->instanceId(), cb->instanceId()};
+            auto [it, inserted] = now.try_emplace(key);
+            Touch& t = it->second;
+            if (inserted) {
+                t.state.a = swap ? cb : ca;
+                t.state.b = swap ? ca : cb;
+                t.state.trigger = trigger;
+                t.fresh = !pairs.count(key);
+            }
+            if (t.fresh && !trigger) {
+                // Seen from a: the point on b, the normal from b toward a.
+                Vec3 normalOnB = FromBt(p.m_normalWorldOnB);
+                ContactPoint cp;
+                cp.separation = p.getDistance();
+                if (!swap) {
+                    cp.point = FromBt(p.getPositionWorldOnB());
+                    cp.normal = normalOnB;
+                } else {
+                    cp.point = FromBt(p.getPositionWorldOnA());
+                    cp.normal = -normalOnB;
+                }
+                cp.thisCollider = t.state.a.get();
+                cp.otherCollider = t.state.b.get();
+                t.points.push_back(cp);
+            }
+        }
+    }
+
+    struct Event {
+        enum Kind { Enter, Exit, Hit } kind;
+        Ref<Collider> a, b;
+        std::vector<ContactPoint> points;
+    };
+    std::vector<Event> events;
+    for (auto& [key, t] : now)
+        if (t.fresh) events.push_back({t.state.trigger ? Event::Enter : Event::Hit, t.state.a, t.state.b, std::move(t.points)});
+    for (auto& [key, s] : pairs)
+        if (s.trigger && !now.count(key)) events.push_back({Event::Exit, s.a, s.b, {}});
+    pairs.clear();
+    for (auto& [key, t] : now) pairs.emplace(key, t.state);
+
+    auto velocityOf = [](Collider* c) {
+        Rigidbody* rb = c->attachedRigidbody();
+        if (rb) return rb->velocity();
+        if (auto* cc = dynamic_cast<CharacterController*>(c)) return cc->velocity();
+        return Vec3(0);
+    };
+    for (Event& e : events) {
+        Collider* a = e.a.get();
+        Collider* b = e.b.get();
+        if (!a || !b) continue;
+        switch (e.kind) {
+            case Event::Enter:
+                Deliver(*a, [b](Component& c) { c.OnTriggerEnter(*b); });
+                if (e.a && e.b) Deliver(*b, [a](Component& c) { c.OnTriggerEnter(*a); });
+                break;
+            case Event::Exit:
+                Deliver(*a, [b](Component& c) { c.OnTriggerExit(*b); });
+                if (e.a && e.b) Deliver(*b, [a](Component& c) { c.OnTriggerExit(*a); });
+                break;
+            case Event::Hit: {
+                Vec3 va = velocityOf(a), vb = velocityOf(b);
+                Collision ca;
+                ca.collider = b;
+                ca.rigidbody = b->attachedRigidbody();
+                ca.contacts = e.points;
+                ca.relativeVelocity = vb - va;
+                Collision cb;
+                cb.collider = a;
+                cb.rigidbody = a->attachedRigidbody();
+                cb.relativeVelocity = va - vb;
+                for (ContactPoint p : e.points) {
+                    // The same contact seen from b: the point on a's surface is within the
+                    // separation of the one on b's; the normal turns round.
+                    p.point = p.point - p.normal * p.separation;
+                    p.normal = -p.normal;
+                    std::swap(p.thisCollider, p.otherCollider);
+                    cb.contacts.push_back(p);
+                }
+                Deliver(*a, [&ca](Component& c) { c.OnCollisionEnter(ca); });
+                if (e.a && e.b) Deliver(*b, [&cb](Component& c) { c.OnCollisionEnter(cb); });
+                break;
+            }
+        }
+    }
+}
+
+void PhysicsWorld::Impl::Refilter() {
+    for (auto& b : bodies)
+        if (b->inWorld) {
+            RemoveFromWorld(*b);
+            AddToWorld(*b);
+        }
+}
+
+namespace {
+
+// Ray hits through the query filter; a ray that starts inside a convex shape does not hit it.
+struct RayCollector final : btCollisionWorld::RayResultCallback {
+    const QueryFilter& filter;
+    bool all;
+    std::vector<std::pair<float, RaycastHit>> hits;
+    btVector3 from, to;
+    RayCollector(const QueryFilter& f, bool a, btVector3 fr, btVector3 t) : filter(f), all(a), from(fr), to(t) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter.Accepts(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const Body* b = BodyOf(r.m_collisionObject);
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = b->ColliderAt(child);
+        if (!c) return m_closestHitFraction;
+        if (r.m_hitFraction <= 1e-6f && c->shape() && !c->shape()->concave) return m_closestHitFraction;
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        RaycastHit h;
+        h.point = FromBt(from.lerp(to, r.m_hitFraction));
+        h.normal = Normalized(FromBt(n));
+        h.collider = c;
+        hits.emplace_back(r.m_hitFraction, h);
+        m_collisionObject = r.m_collisionObject;
+        if (all) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        return r.m_hitFraction;
+    }
+};
+
+}  // namespace
+
+void PhysicsWorld::Impl::Raycast(const Ray& ray, float maxDistance, const QueryFilter& f, bool all,
+                                 std::vector<RaycastHit>& out) {
+    // Bullet's ray needs an end: "unlimited" stops at 100 km, far beyond any scene.
+    float length = std::isfinite(maxDistance) ? maxDistance : 1e5f;
+    if (length <= 0) return;
+    btVector3 from = ToBt(ray.origin);
+    btVector3 to = ToBt(ray.origin + ray.direction * length);
+    RayCollector cb(f, all, from, to);
+    dynamics->rayTest(from, to, cb);
+    std::sort(cb.hits.begin(), cb.hits.end(), [](auto& x, auto& y) { return x.first < y.first; });
+    if (!all && cb.hits.size() > 1) cb.hits.resize(1);
+    for (auto& [fraction, h] : cb.hits) {
+        h.distance = fraction * length;
+        out.push_back(h);
+    }
+}
+
+// ---------------------------------------------------------------- PhysicsWorld
+
+PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>(world)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+Vec3 PhysicsWorld::gravity() const { return FromBt(impl_->dynamics->getGravity()); }
+
+void PhysicsWorld::SetGravity(Vec3 g) {
+    impl_->dynamics->setGravity(ToBt(g));
+    for (auto& b : impl_->bodies)
+        if (b->rigidbody && b->rigidbody->useGravity) RigidOf(*b)->setGravity(ToBt(g));
+}
+
+void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        log::Warning("layer collision: layers " + std::to_string(a) + " and " + std::to_string(b) +
+                     " must lie in 0..31; matrix unchanged");
+        return;
+    }
+    if (LayersCollide(a, b) == collide) return;
+    auto set = [&](int x, int y) {
+        if (collide)
+            impl_->layerMatrix[x] |= 1u << y;
+        else
+            impl_->layerMatrix[x] &= ~(1u << y);
+    };
+    set(a, b);
+    set(b, a);
+    impl_->Refilter();
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return (impl_->layerMatrix[a] & (1u << b)) != 0;
+}
+
+bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit* hit, float maxDistance, uint32_t layerMask,
+                           QueryTriggers triggers) {
+    SyncTransforms();
+    QueryFilter f;
+    f.layerMask = layerMask;
+    f.triggers = triggers == QueryTriggers::Collide;
+    std::vector<RaycastHit> out;
+    impl_->Raycast(ray, maxDistance, f, false, out);
+    if (out.empty()) return false;
+    if (hit) *hit = out[0];
+    return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, uint32_t layerMask,
+                                                 QueryTriggers triggers) {
+    SyncTransforms();
+    QueryFilter f;
+    f.layerMask = layerMask;
+    f.triggers = triggers == QueryTriggers::Collide;
+    std::vector<RaycastHit> out;
+    impl_->Raycast(ray, maxDistance, f, true, out);
+    return out;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, uint32_t layerMask,
+                                                   QueryTriggers triggers) {
+    SyncTransforms();
+    struct Collector final : btCollisionWorld::ContactResultCallback {
+        QueryFilter filter;
+        const btCollisionObject* probe = nullptr;
+        std::vector<Collider*> found;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            return filter.Accepts(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        }
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                                 const btCollisionObjectWrapper* w1, int, int i1) override {
+            if (cp.getDistance() > 0) return 0;
+            bool probeFirst = w0->getCollisionObject() == probe;
+            const btCollisionObject* other = probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
+            Collider* c = BodyOf(other)->ColliderAt(probeFirst ? i1 : i0);
+            if (c && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+            return 0;
+        }
+    };
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    Collector cb;
+    cb.filter.layerMask = layerMask;
+    cb.filter.triggers = triggers == QueryTriggers::Collide;
+    cb.probe = &probe;
+    impl_->dynamics->contactTest(&probe, cb);
+    return cb.found;
+}
+
+void PhysicsWorld::SyncTransforms() {
+    for (size_t i = 0; i < impl_->bodies.size(); ++i) {
+        Body& b = *impl_->bodies[i];
+        if (b.kind != BodyKind::Dynamic) impl_->SyncBody(b, false);
+    }
+}
+
+void PhysicsWorld::FixedStep(World&, float dt) {
+    Impl& m = *impl_;
+    // Bodies may be rebuilt (and the list reordered) while they are brought up to date.
+    std::vector<Body*> snapshot;
+    snapshot.reserve(m.bodies.size());
+    for (auto& b : m.bodies) snapshot.push_back(b.get());
+    for (Body* b : snapshot) {
+        if (std::none_of(m.bodies.begin(), m.bodies.end(), [b](auto& p) { return p.get() == b; })) continue;
+        if (b->rigidbody) m.ApplyBodySettings(*b->rigidbody);
+        m.SyncBody(*b, true);
+    }
+    m.TryCreateJoints();
+
+    m.dynamics->stepSimulation(dt, 0, dt);
+
+    for (auto& bp : m.bodies) {
+        Body& b = *bp;
+        if (b.kind != BodyKind::Dynamic || !b.inWorld) continue;
+        btRigidBody* body = RigidOf(b);
+        if (!body->isActive()) continue;
+        const btTransform& pose = body->getWorldTransform();
+        b.transform->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+        b.version = b.transform->changeCount();
+    }
+    m.CollectContacts();
+}
+
+void PhysicsWorld::AddCollider(Collider& c) {
+    if (c.registered_) return;
+    c.registered_ = true;
+    c.physics_ = this;
+    impl_->EnsureShape(c);
+    if (Rigidbody* rb = JoinsBodies(c) ? FindBodyFor(c) : nullptr) {
+        rb->body_->colliders.push_back(&c);
+        impl_->RebuildBody(*rb->body_);
+    } else {
+        impl_->MakeStatic(c);
+    }
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+    if (!c.registered_) return;
+    c.registered_ = false;
+    impl_->SendExits(c);
+    impl_->DetachCollider(c);
+}
+
+void PhysicsWorld::AddBody(Rigidbody& rb) {
+    if (rb.registered_) return;
+    rb.registered_ = true;
+    rb.physics_ = this;
+    Impl& m = *impl_;
+    Body* b = m.NewBody();
+    b->kind = BodyKind::Dynamic;
+    b->rigidbody = &rb;
+    b->transform = &rb.transform();
+    b->empty = std::make_unique<btEmptyShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, b->empty.get());
+    auto body = std::make_unique<btRigidBody>(info);
+    body->setUserPointer(b);
+    body->setLinearVelocity(ToBt(rb.velocity_));
+    body->setAngularVelocity(ToBt(rb.angularVelocity_));
+    b->object = std::move(body);
+    rb.body_ = b;
+    rb.appliedKinematic_ = false;
+    rb.appliedMass_ = rb.appliedDrag_ = rb.appliedAngularDrag_ = -1;
+    rb.appliedGravity_ = !rb.useGravity;
+    rb.appliedFreeze_ = !rb.freezeRotation;
+    rb.appliedCcd_ = rb.collisionDetection == CollisionDetection::Discrete ? CollisionDetection::Continuous
+                                                                          : CollisionDetection::Discrete;
+    // Colliders already in the world that now belong to this body move over to it.
+    for (Collider* c : rb.GetComponentsInChildren<Collider>()) {
+        if (!c->registered_ || !JoinsBodies(*c) || FindBodyFor(*c) != &rb) continue;
+        if (c->body_ && c->body_ != b) m.DetachCollider(*c);
+        if (std::find(b->colliders.begin(), b->colliders.end(), c) == b->colliders.end()) b->colliders.push_back(c);
+    }
+    m.RebuildBody(*b);
+    // The trigger objects below it now follow a moving body.
+    for (Collider* c : rb.GetComponentsInChildren<Collider>())
+        if (c->registered_ && c->body_ && c->body_ != b && !c->body_->rigidbody && c->body_->kind == BodyKind::Static) {
+            m.DetachCollider(*c);
+            m.MakeStatic(*c);
+        }
+    m.jointsPending = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& rb) {
+    if (!rb.registered_) return;
+    rb.registered_ = false;
+    Impl& m = *impl_;
+    Body* b = rb.body_;
+    btRigidBody* body = RigidOf(*b);
+    for (Joint* j : m.joints)
+        if (j->boundA_ == body || j->boundB_ == body) {
+            m.RemoveJointConstraint(*j);
+            m.jointsPending = true;
+        }
+    rb.velocity_ = FromBt(body->getLinearVelocity());
+    rb.angularVelocity_ = FromBt(body->getAngularVelocity());
+    auto colliders = b->colliders;
+    rb.body_ = nullptr;
+    m.DeleteBody(b);
+    // What it carried stands on its own again (or joins a body further up).
+    for (Collider* c : colliders) {
+        c->body_ = nullptr;
+        if (Rigidbody* up = FindBodyFor(*c)) {
+            up->body_->colliders.push_back(c);
+            m.RebuildBody(*up->body_);
+        } else {
+            m.MakeStatic(*c);
+        }
+    }
+}
+
+void PhysicsWorld::AddJoint(Joint& j) {
+    if (j.registered_) return;
+    j.registered_ = true;
+    j.physics_ = this;
+    impl_->joints.push_back(&j);
+    impl_->jointsPending = true;
+    impl_->TryCreateJoints();
+}
+
+void PhysicsWorld::RemoveJoint(Joint& j) {
+    if (!j.registered_) return;
+    j.registered_ = false;
+    impl_->RemoveJointConstraint(j);
+    std::erase(impl_->joints, &j);
+}
+
+void PhysicsWorld::WakeBody(Rigidbody& rb) {
+    if (rb.body_) RigidOf(*rb.body_)->activate(true);
+}
+
+// ---------------------------------------------------------------- Physics
+
+PhysicsWorld& Physics::world() { return World::Current().Service<PhysicsWorld>(); }
+
+bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float maxDistance, uint32_t layerMask,
+                      QueryTriggers triggers) {
+    return world().Raycast(Ray(origin, direction), hit, maxDistance, layerMask, triggers);
+}
+
+bool Physics::Raycast(const Ray& ray, RaycastHit* hit, float maxDistance, uint32_t layerMask,
+                      QueryTriggers triggers) {
+    return world().Raycast(ray, hit, maxDistance, layerMask, triggers);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, uint32_t layerMask) {
+    return world().RaycastAll(ray, maxDistance, layerMask);
+}
+
+std::vector<Collider*> Physics::OverlapSphere(Vec3 center, float radius, uint32_t layerMask) {
+    return world().OverlapSphere(center, radius, layerMask);
+}
+
+void Physics::IgnoreLayerCollision(int a, int b, bool ignore) { world().SetLayerCollision(a, b, !ignore); }
+bool Physics::GetIgnoreLayerCollision(int a, int b) { return !world().LayersCollide(a, b); }
+Vec3 Physics::gravity() { return world().gravity(); }
+void Physics::SetGravity(Vec3 g) { world().SetGravity(g); }
+
+}  // namespace engine
