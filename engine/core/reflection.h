@@ -338,6 +338,10 @@ private:
 #define LF_REFLECT_METHOD(m) b.template Method<&Self::m>(#m);
 #define FIELDS(...) LF_FOR_EACH(LF_REFLECT_FIELD, __VA_ARGS__)
 #define METHODS(...) LF_FOR_EACH(LF_REFLECT_METHOD, __VA_ARGS__)
+// The table's parts, FIELDS(...) and METHODS(...), come as separate macro arguments: join
+// them without the comma between.
+#define LF_REFLECT_PARTS(...) LF_REFLECT_PARTS_I(__VA_ARGS__, , )
+#define LF_REFLECT_PARTS_I(fields, methods, ...) fields methods
 
 // Inside a component class, before its first access specifier. A class that declares a hook
 // (or inherits one from a class that does) names it through its own or that base's member
@@ -366,7 +370,7 @@ private:
     void engine::Reflector<Cls>::Describe(B& b) {                                      \
         using Self [[maybe_unused]] = Cls;                                             \
         (void)b;                                                                       \
-        __VA_ARGS__                                                                    \
+        LF_REFLECT_PARTS(__VA_ARGS__)                                                  \
     }                                                                                  \
     const ::engine::ClassInfo& Cls::StaticClass() {                                    \
         static const ::engine::ClassInfo& info = ::engine::detail::BuildClass<Cls, Base>(#Cls); \

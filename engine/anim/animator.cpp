@@ -1,0 +1,348 @@
+#include "engine/anim/animator.h"
+
+#include "engine/anim/animation_system.h"
+#include "engine/core/log.h"
+
+#include <algorithm>
+#include <cmath>
+
+REFLECT(engine::Animator, FIELDS(controller, speed))
+
+namespace engine {
+
+namespace {
+
+// A frame never fires more events than this: a tiny looping clip under a long frame would
+// otherwise call its events thousands of times.
+constexpr int kMaxEventsPerStep = 256;
+
+const std::string kEmpty;
+
+}  // namespace
+
+// ---------------------------------------------------------------- system
+
+AnimationSystem::AnimationSystem(World&) {}
+
+void AnimationSystem::Add(Animator& a) {
+    Remove(a);
+    // Kept in creation order, whatever order they were enabled in.
+    auto at = std::upper_bound(animators_.begin(), animators_.end(), a.instanceId(),
+                               [](uint64_t id, const Ref<Animator>& r) {
+                                   return r && id < r->instanceId();
+                               });
+    animators_.insert(at, Ref<Animator>(&a));
+}
+
+void AnimationSystem::Remove(Animator& a) {
+    std::erase_if(animators_, [&](const Ref<Animator>& r) { return !r || r.get() == &a; });
+}
+
+void AnimationSystem::Animate(World&, float dt) {
+    // Events may enable, disable or destroy animators: walk a copy.
+    auto snapshot = animators_;
+    for (auto& r : snapshot) {
+        Animator* a = r.get();
+        if (a && a->isActiveAndEnabled()) a->Advance(dt);
+    }
+}
+
+bool AnimationSystem::FirstReport(const std::string& key) { return reported_.insert(key).second; }
+
+// ---------------------------------------------------------------- component
+
+void Animator::Awake() { EnsureInstalled(); }
+void Animator::OnEnable() { world().Service<AnimationSystem>().Add(*this); }
+void Animator::OnDisable() {
+    if (auto* s = world().FindService<AnimationSystem>()) s->Remove(*this);
+}
+
+void Animator::ReportOnce(const std::string& key, const std::string& message) const {
+    World* w = gameObject().world();
+    if (w && !w->Service<AnimationSystem>().FirstReport(key)) return;
+    log::Warning(message);
+}
+
+void Animator::EnsureInstalled() const {
+    if (!(controller == installed_)) Install(controller);
+}
+
+void Animator::SetController(AnimatorControllerRef c) {
+    controller = c;
+    Install(std::move(c));
+}
+
+void Animator::Install(AnimatorControllerRef c) const {
+    installed_ = c;
+    values_.clear();
+    bindings_.clear();
+    state_ = -1;
+    time_ = 0;
+    ++generation_;
+    if (!c) return;
+    if (!c->ready()) {
+        ReportOnce("unprepared:" + c->name, "animator of " + gameObject().path() + ": controller " +
+                                                c->name + " was never checked (OnLoaded); it does nothing");
+        installed_ = {};
+        return;
+    }
+    for (const AnimatorParameter& p : c->parameters) {
+        Value v;
+        v.f = p.defaultFloat;
+        v.i = p.defaultInt;
+        v.b = p.type == AnimatorParameterType::Bool && p.defaultBool;
+        values_.push_back(v);
+    }
+    EnterState(c->entryIndex(), 0);
+}
+
+const AnimatorController* Animator::runtimeController() const {
+    EnsureInstalled();
+    return installed_.get();
+}
+
+const std::string& Animator::controllerName() const {
+    const AnimatorController* c = runtimeController();
+    return c ? c->name : kEmpty;
+}
+
+// ---------------------------------------------------------------- parameters
+
+Animator::Value* Animator::Find(std::string_view name, AnimatorParameterType type, const char* verb) {
+    EnsureInstalled();
+    const AnimatorController* c = installed_.get();
+    int i = c ? c->FindParameter(name) : -1;
+    std::string who = c ? "controller " + c->name : "no controller";
+    if (i < 0) {
+        ReportOnce("param:" + (c ? c->name : std::string()) + ":" + std::string(name),
+                   std::string(verb) + " \"" + std::string(name) + "\" on " + gameObject().path() +
+                       ": " + who + " has no such parameter");
+        return nullptr;
+    }
+    AnimatorParameterType actual = c->parameters[static_cast<size_t>(i)].type;
+    if (actual != type) {
+        ReportOnce("type:" + c->name + ":" + std::string(name),
+                   std::string(verb) + " \"" + std::string(name) + "\" on " + gameObject().path() +
+                       ": in " + who + " it is a parameter of another type");
+        return nullptr;
+    }
+    return &values_[static_cast<size_t>(i)];
+}
+
+const Animator::Value* Animator::Find(std::string_view name, AnimatorParameterType type) const {
+    EnsureInstalled();
+    const AnimatorController* c = installed_.get();
+    int i = c ? c->FindParameter(name) : -1;
+    if (i < 0) return nullptr;
+    AnimatorParameterType actual = c->parameters[static_cast<size_t>(i)].type;
+    bool boolish = type == AnimatorParameterType::Bool &&
+                   (actual == AnimatorParameterType::Trigger || actual == AnimatorParameterType::Bool);
+    if (actual != type && !boolish) return nullptr;
+    return &values_[static_cast<size_t>(i)];
+}
+
+void Animator::SetFloat(std::string_view n, float v) {
+    if (Value* p = Find(n, AnimatorParameterType::Float, "SetFloat")) p->f = v;
+}
+void Animator::SetInteger(std::string_view n, int v) {
+    if (Value* p = Find(n, AnimatorParameterType::Int, "SetInteger")) p->i = v;
+}
+void Animator::SetBool(std::string_view n, bool v) {
+    if (Value* p = Find(n, AnimatorParameterType::Bool, "SetBool")) p->b = v;
+}
+void Animator::SetTrigger(std::string_view n) {
+    if (Value* p = Find(n, AnimatorParameterType::Trigger, "SetTrigger")) p->b = true;
+}
+void Animator::ResetTrigger(std::string_view n) {
+    if (Value* p = Find(n, AnimatorParameterType::Trigger, "ResetTrigger")) p->b = false;
+}
+float Animator::GetFloat(std::string_view n) const {
+    const Value* p = Find(n, AnimatorParameterType::Float);
+    return p ? p->f : 0.0f;
+}
+int Animator::GetInteger(std::string_view n) const {
+    const Value* p = Find(n, AnimatorParameterType::Int);
+    return p ? p->i : 0;
+}
+bool Animator::GetBool(std::string_view n) const {
+    const Value* p = Find(n, AnimatorParameterType::Bool);
+    return p && p->b;
+}
+bool Animator::HasParameter(std::string_view n) const {
+    const AnimatorController* c = runtimeController();
+    return c && c->FindParameter(n) >= 0;
+}
+
+// ---------------------------------------------------------------- states
+
+const AnimatorState* Animator::state() const {
+    const AnimatorController* c = installed_.get();
+    return c && state_ >= 0 ? &c->states[static_cast<size_t>(state_)] : nullptr;
+}
+
+float Animator::StateLength() const {
+    const AnimatorState* s = state();
+    return s && s->clip ? s->clip->length : 1.0f;
+}
+
+bool Animator::StateLoops() const {
+    const AnimatorState* s = state();
+    if (!s) return false;
+    if (s->loop == AnimatorStateLoop::Clip) return s->clip && s->clip->loop;
+    return s->loop == AnimatorStateLoop::Loop;
+}
+
+const std::string& Animator::currentStateName() const {
+    EnsureInstalled();
+    const AnimatorState* s = state();
+    return s ? s->name : kEmpty;
+}
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+    EnsureInstalled();
+    AnimatorStateInfo info;
+    const AnimatorState* s = state();
+    if (layer != 0 || !s) return info;
+    info.name = s->name;
+    info.length = StateLength();
+    info.normalizedTime = static_cast<float>(time_ / info.length);
+    info.speed = s->speed;
+    info.loop = StateLoops();
+    return info;
+}
+
+void Animator::EnterState(int index, float normalizedTime) const {
+    state_ = index;
+    time_ = std::max(0.0f, normalizedTime) * static_cast<double>(StateLength());
+    if (!StateLoops()) time_ = std::min(time_, static_cast<double>(StateLength()));
+    entered_ = true;
+    ++generation_;
+    bindings_.clear();
+    const AnimatorState* s = state();
+    if (!s || !s->clip) return;
+    for (const AnimationTrack& track : s->clip->tracks) {
+        Transform* t = track.path.empty() ? &transform() : transform().Find(track.path);
+        if (!t) {
+            ReportOnce("track:" + s->clip->name + ":" + track.path + ":" + gameObject().path(),
+                       "clip " + s->clip->name + " keys \"" + track.path + "\", which is not below " +
+                           gameObject().path());
+            continue;
+        }
+        bindings_.push_back({Ref<Transform>(t), &track});
+    }
+}
+
+void Animator::Play(std::string_view name, float normalizedTime) {
+    EnsureInstalled();
+    const AnimatorController* c = installed_.get();
+    int i = c ? c->FindState(name) : -1;
+    if (i < 0) {
+        ReportOnce("play:" + (c ? c->name : std::string()) + ":" + std::string(name),
+                   "Play \"" + std::string(name) + "\" on " + gameObject().path() + ": " +
+                       (c ? "controller " + c->name + " has no such state" : "no controller"));
+        return;
+    }
+    EnterState(i, normalizedTime);
+}
+
+// ---------------------------------------------------------------- playback
+
+bool Animator::Holds(const AnimatorController::Link& link) const {
+    const AnimatorController& c = *installed_;
+    const AnimatorTransition& t = c.transitions[static_cast<size_t>(link.transition)];
+    if (t.anyState && link.to == state_ && !t.toSelf) return false;
+    if (t.hasExitTime && time_ / StateLength() < t.exitTime) return false;
+    for (size_t k = 0; k < t.conditions.size(); ++k) {
+        const AnimatorCondition& cond = t.conditions[k];
+        const Value& v = values_[static_cast<size_t>(link.parameters[k])];
+        AnimatorParameterType type = c.parameters[static_cast<size_t>(link.parameters[k])].type;
+        float number = type == AnimatorParameterType::Int ? static_cast<float>(v.i) : v.f;
+        bool ok = false;
+        switch (cond.mode) {
+            case AnimatorConditionMode::If: ok = v.b; break;
+            case AnimatorConditionMode::IfNot: ok = !v.b; break;
+            case AnimatorConditionMode::Greater: ok = number > cond.threshold; break;
+            case AnimatorConditionMode::Less: ok = number < cond.threshold; break;
+            case AnimatorConditionMode::Equals: ok = v.i == static_cast<int>(std::lround(cond.threshold)); break;
+            case AnimatorConditionMode::NotEqual: ok = v.i != static_cast<int>(std::lround(cond.threshold)); break;
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// Takes the first transition that holds (at most one a frame) and consumes its triggers.
+bool Animator::TakeTransition() {
+    const AnimatorController& c = *installed_;
+    for (const AnimatorController::Link& link : c.LinksFrom(state_)) {
+        if (!Holds(link)) continue;
+        for (int p : link.parameters)
+            if (c.parameters[static_cast<size_t>(p)].type == AnimatorParameterType::Trigger)
+                values_[static_cast<size_t>(p)].b = false;
+        EnterState(link.to, 0);
+        return true;
+    }
+    return false;
+}
+
+// Fires the events whose moments lie in (from, to] of the unwrapped playback time, or in
+// [from, to] when the state has just begun. False when an event changed the animator's state
+// (a new controller, a transition, Play, its object gone): the rest of the step is dropped.
+bool Animator::FireEvents(double from, double to, bool includeFrom) {
+    const AnimatorState* s = state();
+    if (!s || !s->clip || s->clip->events.empty() || to < from) return true;
+    const AnimationClip& clip = *s->clip;
+    double length = clip.length;
+    bool loops = StateLoops();
+    long firstCycle = loops ? std::max(0L, static_cast<long>(std::floor(from / length)) - 1) : 0;
+    long lastCycle = loops ? static_cast<long>(std::floor(to / length)) : 0;
+    unsigned generation = generation_;
+    // Keep the clip alive even if an event installs another controller.
+    AnimatorControllerRef keep = installed_;
+    int fired = 0;
+    for (long k = firstCycle; k <= lastCycle; ++k) {
+        for (const AnimationEvent& e : clip.events) {
+            double at = e.time + static_cast<double>(k) * length;
+            bool inside = includeFrom ? at >= from : at > from;
+            if (!inside || at > to) continue;
+            if (++fired > kMaxEventsPerStep) return true;
+            if (gameObject().SendMessage(e.method, e.argument()) == 0)
+                ReportOnce("event:" + installed_->name + ":" + e.method,
+                           "animation event \"" + e.method + "\" of clip " + clip.name + " (controller " +
+                               installed_->name + ") reaches no component of " + gameObject().path());
+            if (!alive() || generation != generation_ || !isActiveAndEnabled()) return false;
+        }
+    }
+    return true;
+}
+
+void Animator::ApplyPose() {
+    const AnimatorState* s = state();
+    if (!s || !s->clip) return;
+    float length = s->clip->length;
+    float t = static_cast<float>(StateLoops() ? std::fmod(time_, static_cast<double>(length)) : time_);
+    for (const Binding& b : bindings_) {
+        Transform* target = b.target.get();
+        if (!target) continue;
+        if (!b.track->position.empty()) target->SetLocalPosition(AnimationClip::Sample(b.track->position, t));
+        if (!b.track->rotation.empty()) target->SetLocalRotation(AnimationClip::Sample(b.track->rotation, t));
+    }
+}
+
+void Animator::Advance(float dt) {
+    EnsureInstalled();
+    if (!installed_ || state_ < 0) return;
+    TakeTransition();
+    const AnimatorState* s = state();
+    double rate = static_cast<double>(std::max(0.0f, speed)) * s->speed;
+    double from = time_;
+    double to = from + std::max(0.0f, dt) * rate;
+    if (!StateLoops()) to = std::min(to, static_cast<double>(StateLength()));
+    bool includeFrom = entered_;
+    entered_ = false;
+    time_ = to;
+    if (!FireEvents(from, to, includeFrom)) return;
+    ApplyPose();
+}
+
+}  // namespace engine

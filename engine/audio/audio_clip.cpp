@@ -1,0 +1,290 @@
+#include "engine/audio/audio_clip.h"
+
+#include "engine/core/component.h"
+#include "engine/core/time.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <sstream>
+
+REFLECT_RECORD(engine::SoundVoice,
+               FIELDS(wave, volume, start, duration, frequency, frequencyEnd, attack, decay, sustain, release,
+                      lowPass, lowPassEnd, highPass, resonance, drive, tremoloRate, tremoloDepth, vibratoRate,
+                      vibratoDepth, pattern, step, repeat, seed))
+REFLECT_RECORD(engine::AudioClip,
+               FIELDS(length, sampleRate, voices, echoDelay, echoFeedback, echoMix, normalize, gain))
+REGISTER_ASSET(engine::AudioClip, "sounds")
+
+namespace engine {
+
+namespace {
+
+constexpr float kMaxLength = 300;  // seconds: five minutes of the longest music track
+constexpr double kTau = 6.283185307179586;
+
+std::string Num(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
+struct Note {
+    double start;     // seconds into the clip
+    double duration;  // seconds
+    double frequency;
+};
+
+// "A4" is 440 Hz; sharps with '#', flats with 'b'. False when `token` is no note.
+bool ParseNote(const std::string& token, double& frequency) {
+    static const int kSemitone[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
+    if (token.size() < 2 || token.size() > 3) return false;
+    char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(token[0])));
+    if (letter < 'A' || letter > 'G') return false;
+    int semitone = kSemitone[letter - 'A'];
+    size_t i = 1;
+    if (token[i] == '#') ++semitone, ++i;
+    else if (token[i] == 'b' && token.size() == 3) --semitone, ++i;
+    if (i + 1 != token.size() || !std::isdigit(static_cast<unsigned char>(token[i]))) return false;
+    int octave = token[i] - '0';
+    int midi = 12 * (octave + 1) + semitone;
+    frequency = 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+    return true;
+}
+
+// The notes of a voice, or an error naming the bad token.
+bool Notes(const SoundVoice& v, double end, std::vector<Note>& out, std::string& error) {
+    double start = v.start;
+    if (v.pattern.empty()) {
+        out.push_back({start, end - start, v.frequency});
+        return true;
+    }
+    std::vector<std::string> tokens;
+    std::istringstream in(v.pattern);
+    for (std::string t; in >> t;) tokens.push_back(t);
+    if (tokens.empty()) {
+        out.push_back({start, end - start, v.frequency});
+        return true;
+    }
+    std::vector<Note> once;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const std::string& t = tokens[i];
+        double at = static_cast<double>(i) * v.step;
+        double f = 0;
+        if (t == "-") continue;
+        if (t == "_") {
+            if (!once.empty() && once.back().start + once.back().duration >= at - 1e-9) once.back().duration += v.step;
+            continue;
+        }
+        if (t == "x" || t == "X") {
+            f = v.frequency;
+        } else if (!ParseNote(t, f)) {
+            error = "pattern: \"" + t + "\" is not a note (C4, F#3, Bb2), x, _ or -";
+            return false;
+        }
+        once.push_back({at, v.step, f});
+    }
+    double span = static_cast<double>(tokens.size()) * v.step;
+    for (int r = 0; v.repeat == 0 || r < v.repeat; ++r) {
+        double offset = start + r * span;
+        if (offset >= end) break;
+        for (const Note& n : once)
+            if (offset + n.start < end) out.push_back({offset + n.start, n.duration, n.frequency});
+    }
+    return true;
+}
+
+// A second-order filter (the Audio EQ Cookbook's low and high pass).
+struct Biquad {
+    double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+
+    void Set(bool highPass, double cutoff, double q, double rate) {
+        cutoff = std::clamp(cutoff, 10.0, rate * 0.45);
+        double w = kTau * cutoff / rate;
+        double alpha = std::sin(w) / (2 * q);
+        double c = std::cos(w);
+        double a0 = 1 + alpha;
+        if (highPass) {
+            b0 = (1 + c) / 2, b1 = -(1 + c), b2 = (1 + c) / 2;
+        } else {
+            b0 = (1 - c) / 2, b1 = 1 - c, b2 = (1 - c) / 2;
+        }
+        a1 = -2 * c, a2 = 1 - alpha;
+        b0 /= a0, b1 /= a0, b2 /= a0, a1 /= a0, a2 /= a0;
+    }
+    double Run(double x) {
+        double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1, x1 = x, y2 = y1, y1 = y;
+        return y;
+    }
+};
+
+double Envelope(const SoundVoice& v, double t, double duration) {
+    double level = 1;
+    if (v.attack > 0 && t < v.attack) {
+        level = t / v.attack;
+    } else if (v.decay > 0) {
+        level = v.sustain + (1 - v.sustain) * std::exp(-(t - v.attack) / v.decay);
+    }
+    double left = duration - t;
+    if (v.release > 0 && left < v.release) level *= std::max(0.0, left / v.release);
+    return level;
+}
+
+void Render(const SoundVoice& v, int index, const std::vector<Note>& notes, int rate, std::vector<float>& mix) {
+    Rng rng(static_cast<uint64_t>(v.seed) * 7919u + static_cast<uint64_t>(index) + 1);
+    Biquad low, high;
+    double brown = 0, crackle = 0;
+    const double sr = rate;
+    const double glide = v.frequencyEnd > 0 ? v.frequencyEnd / v.frequency : 1.0;
+    const double sweep = v.lowPass > 0 && v.lowPassEnd > 0 ? v.lowPassEnd / v.lowPass : 1.0;
+    const double driveNorm = v.drive > 0 ? std::tanh(static_cast<double>(v.drive)) : 1.0;
+    for (const Note& n : notes) {
+        auto first = static_cast<size_t>(std::llround(n.start * sr));
+        auto last = std::min(mix.size(), static_cast<size_t>(std::llround((n.start + n.duration) * sr)));
+        double phase = 0;
+        for (size_t i = first; i < last; ++i) {
+            double t = static_cast<double>(i - first) / sr;
+            double along = n.duration > 0 ? t / n.duration : 0;
+            double clipTime = static_cast<double>(i) / sr;
+            double f = n.frequency * std::pow(glide, along);
+            if (v.vibratoDepth > 0) f *= std::pow(2.0, v.vibratoDepth / 12.0 * std::sin(kTau * v.vibratoRate * clipTime));
+            phase += f / sr;
+            phase -= std::floor(phase);
+            double x = 0;
+            switch (v.wave) {
+                case Waveform::Sine: x = std::sin(kTau * phase); break;
+                case Waveform::Square: x = phase < 0.5 ? 1 : -1; break;
+                case Waveform::Saw: x = 2 * phase - 1; break;
+                case Waveform::Triangle: x = 4 * std::abs(phase - 0.5) - 1; break;
+                case Waveform::Noise: x = rng.Range(-1.0f, 1.0f); break;
+                case Waveform::Brown:
+                    brown = (brown + 0.02 * rng.Range(-1.0f, 1.0f)) / 1.02;
+                    x = brown * 3.5;
+                    break;
+                case Waveform::Crackle:
+                    crackle *= 0.85;
+                    if (rng.value() < f / sr) crackle += rng.Range(-1.0f, 1.0f);
+                    x = crackle;
+                    break;
+            }
+            // Filter coefficients follow a sweep every 32 samples: smooth enough, and cheap.
+            if (v.lowPass > 0) {
+                if ((i - first) % 32 == 0) low.Set(false, v.lowPass * std::pow(sweep, along), v.resonance, sr);
+                x = low.Run(x);
+            }
+            if (v.highPass > 0) {
+                if (i == first) high.Set(true, v.highPass, v.resonance, sr);
+                x = high.Run(x);
+            }
+            if (v.drive > 0) x = std::tanh(x * v.drive) / driveNorm;
+            double level = v.volume * Envelope(v, t, n.duration);
+            if (v.tremoloDepth > 0)
+                level *= 1 - v.tremoloDepth * 0.5 * (1 - std::cos(kTau * v.tremoloRate * clipTime));
+            mix[i] += static_cast<float>(x * level);
+        }
+    }
+}
+
+bool CheckVoice(const SoundVoice& v, float length, std::string& error) {
+    auto bad = [&](const char* field, double value, const char* rule) {
+        error = std::string(field) + ": " + Num(value) + " " + rule;
+        return false;
+    };
+    auto finite = [](double x) { return std::isfinite(x); };
+    if (!finite(v.volume) || v.volume < 0) return bad("volume", v.volume, "must be 0 or more");
+    if (!finite(v.start) || v.start < 0 || v.start >= length)
+        return bad("start", v.start, "must lie within the clip");
+    if (!finite(v.duration) || v.duration < 0) return bad("duration", v.duration, "must be 0 or more");
+    if (!finite(v.frequency) || v.frequency <= 0) return bad("frequency", v.frequency, "must be above 0 Hz");
+    if (!finite(v.frequencyEnd) || v.frequencyEnd < 0) return bad("frequencyEnd", v.frequencyEnd, "must be 0 or more");
+    const std::pair<const char*, float> times[] = {{"attack", v.attack}, {"decay", v.decay}, {"release", v.release},
+                                                   {"lowPass", v.lowPass}, {"lowPassEnd", v.lowPassEnd},
+                                                   {"highPass", v.highPass}, {"drive", v.drive},
+                                                   {"tremoloRate", v.tremoloRate}, {"vibratoRate", v.vibratoRate},
+                                                   {"vibratoDepth", v.vibratoDepth}};
+    for (auto& [field, value] : times)
+        if (!finite(value) || value < 0) return bad(field, value, "must be 0 or more");
+    if (!finite(v.sustain) || v.sustain < 0 || v.sustain > 1) return bad("sustain", v.sustain, "must be 0 to 1");
+    if (!finite(v.tremoloDepth) || v.tremoloDepth < 0 || v.tremoloDepth > 1)
+        return bad("tremoloDepth", v.tremoloDepth, "must be 0 to 1");
+    if (!finite(v.resonance) || v.resonance <= 0) return bad("resonance", v.resonance, "must be above 0");
+    if (!v.pattern.empty() && (!finite(v.step) || v.step <= 0)) return bad("step", v.step, "must be above 0 seconds");
+    if (v.repeat < 0) return bad("repeat", v.repeat, "must be 0 (until the voice ends) or more");
+    return true;
+}
+
+}  // namespace
+
+bool AudioClip::OnLoaded(std::string& error) {
+    samples_.clear();
+    if (!std::isfinite(length) || length <= 0 || length > kMaxLength) {
+        error = "length: " + Num(length) + " must be above 0 and at most " + Num(kMaxLength) + " seconds";
+        return false;
+    }
+    if (sampleRate < 8000 || sampleRate > 48000) {
+        error = "sampleRate: " + Num(sampleRate) + " must be 8000 to 48000";
+        return false;
+    }
+    if (voices.empty()) {
+        error = "voices: a sound needs at least one voice";
+        return false;
+    }
+    if (!std::isfinite(echoDelay) || echoDelay < 0 || echoDelay >= length) {
+        error = "echoDelay: " + Num(echoDelay) + " must be 0 or more and shorter than the clip";
+        return false;
+    }
+    if (!std::isfinite(echoFeedback) || echoFeedback < 0 || echoFeedback > 0.95f) {
+        error = "echoFeedback: " + Num(echoFeedback) + " must be 0 to 0.95";
+        return false;
+    }
+    if (!std::isfinite(echoMix) || echoMix < 0) {
+        error = "echoMix: " + Num(echoMix) + " must be 0 or more";
+        return false;
+    }
+    if (!std::isfinite(normalize) || normalize < 0 || normalize > 1) {
+        error = "normalize: " + Num(normalize) + " must be 0 to 1";
+        return false;
+    }
+    if (!std::isfinite(gain) || gain < 0) {
+        error = "gain: " + Num(gain) + " must be 0 or more";
+        return false;
+    }
+
+    std::vector<float> mix(static_cast<size_t>(std::llround(static_cast<double>(length) * sampleRate)), 0.0f);
+    for (size_t i = 0; i < voices.size(); ++i) {
+        const SoundVoice& v = voices[i];
+        std::string where = "voices[" + std::to_string(i) + "].";
+        std::string why;
+        if (!CheckVoice(v, length, why)) {
+            error = where + why;
+            return false;
+        }
+        double end = v.duration > 0 ? std::min<double>(length, v.start + v.duration) : length;
+        std::vector<Note> notes;
+        if (!Notes(v, end, notes, why)) {
+            error = where + why;
+            return false;
+        }
+        // A note never sounds past its voice's end.
+        for (Note& n : notes) n.duration = std::min(n.duration, end - n.start);
+        Render(v, static_cast<int>(i), notes, sampleRate, mix);
+    }
+
+    if (echoDelay > 0 && echoMix > 0) {
+        auto d = static_cast<size_t>(std::llround(static_cast<double>(echoDelay) * sampleRate));
+        std::vector<float> echo(mix.size(), 0.0f);
+        for (size_t i = d; i < mix.size(); ++i) echo[i] = mix[i - d] + echoFeedback * echo[i - d];
+        for (size_t i = 0; i < mix.size(); ++i) mix[i] += echoMix * echo[i];
+    }
+    float peak = 0;
+    for (float s : mix) peak = std::max(peak, std::abs(s));
+    float scale = gain * (normalize > 0 && peak > 0 ? normalize / peak : 1.0f);
+    samples_.resize(mix.size());
+    for (size_t i = 0; i < mix.size(); ++i)
+        samples_[i] = static_cast<int16_t>(std::lround(std::clamp(mix[i] * scale, -1.0f, 1.0f) * 32767.0f));
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,186 @@
+#include "engine/audio/openal_backend.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+// OpenAL Soft mixes 256 mono sources by default; keep some for whatever else shares the device.
+constexpr int kMaxSources = 128;
+constexpr float kMaxPitch = 4;
+}  // namespace
+
+std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(std::string& error) {
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (!device) {
+        error = "no sound device opened";
+        return nullptr;
+    }
+    ALCcontext* context = alcCreateContext(device, nullptr);
+    if (!context || !alcMakeContextCurrent(context)) {
+        if (context) alcDestroyContext(context);
+        alcCloseDevice(device);
+        error = "the sound device gave no context";
+        return nullptr;
+    }
+    alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    return std::unique_ptr<OpenAlBackend>(new OpenAlBackend(device, context));
+}
+
+OpenAlBackend::OpenAlBackend(ALCdevice* device, ALCcontext* context) : device_(device), context_(context) {}
+
+OpenAlBackend::~OpenAlBackend() {
+    for (auto& [id, v] : voices_) {
+        alSourceStop(v.source);
+        alDeleteSources(1, &v.source);
+    }
+    if (!freeSources_.empty()) alDeleteSources(static_cast<ALsizei>(freeSources_.size()), freeSources_.data());
+    for (auto& [clip, b] : buffers_) alDeleteBuffers(1, &b.buffer);
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(context_);
+    alcCloseDevice(device_);
+}
+
+ALuint OpenAlBackend::BufferFor(const std::shared_ptr<const AudioClip>& clip) {
+    auto it = buffers_.find(clip.get());
+    // The same address may hold a new clip once the old one is gone.
+    if (it != buffers_.end() && it->second.clip.lock() == clip) return it->second.buffer;
+    if (it != buffers_.end()) {
+        alDeleteBuffers(1, &it->second.buffer);
+        buffers_.erase(it);
+    }
+    const auto& samples = clip->samples();
+    if (samples.empty()) return 0;
+    ALuint buffer = 0;
+    alGetError();
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, AL_FORMAT_MONO16, samples.data(), static_cast<ALsizei>(samples.size() * sizeof(int16_t)),
+                 clip->sampleRate);
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &buffer);
+        return 0;
+    }
+    buffers_[clip.get()] = {clip, buffer};
+    return buffer;
+}
+
+ALuint OpenAlBackend::TakeSource() {
+    if (!freeSources_.empty()) {
+        ALuint s = freeSources_.back();
+        freeSources_.pop_back();
+        return s;
+    }
+    if (sources_ >= kMaxSources) return 0;
+    ALuint s = 0;
+    alGetError();
+    alGenSources(1, &s);
+    if (alGetError() != AL_NO_ERROR) return 0;
+    ++sources_;
+    alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSourcef(s, AL_ROLLOFF_FACTOR, 1);
+    return s;
+}
+
+void OpenAlBackend::Release(Voice& v) {
+    alSourceStop(v.source);
+    alSourcei(v.source, AL_BUFFER, 0);
+    freeSources_.push_back(v.source);
+}
+
+void OpenAlBackend::Apply(const Voice& v, const VoiceSettings& s) {
+    alSourcef(v.source, AL_GAIN, std::clamp(s.gain, 0.0f, 1.0f));
+    alSourcef(v.source, AL_PITCH, std::clamp(s.pitch, 0.01f, kMaxPitch));
+    alSourcei(v.source, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
+    // Ours is left-handed with z ahead; OpenAL's is right-handed with -z ahead.
+    alSource3f(v.source, AL_POSITION, s.position.x, s.position.y, -s.position.z);
+    alSourcef(v.source, AL_REFERENCE_DISTANCE, std::max(0.01f, s.minDistance));
+    alSourcef(v.source, AL_MAX_DISTANCE, std::max(s.minDistance, s.maxDistance));
+}
+
+VoiceId OpenAlBackend::Start(std::shared_ptr<const AudioClip> clip, const VoiceSettings& s, float offset) {
+    if (!clip) return 0;
+    ALuint buffer = BufferFor(clip);
+    if (!buffer) return 0;
+    ALuint source = TakeSource();
+    if (!source) return 0;
+    Voice v{source, std::move(clip), false};
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+    Apply(v, s);
+    alSourcef(source, AL_SEC_OFFSET, std::max(0.0f, offset));
+    if (s.pitch > 0) {
+        alSourcePlay(source);
+    } else {
+        alSourcePlay(source);
+        alSourcePause(source);
+        v.held = true;
+    }
+    VoiceId id = next_++;
+    voices_[id] = std::move(v);
+    return id;
+}
+
+void OpenAlBackend::Set(VoiceId voice, const VoiceSettings& s) {
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return;
+    Voice& v = it->second;
+    Apply(v, s);
+    if (s.pitch <= 0 && !v.held) {
+        alSourcePause(v.source);
+        v.held = true;
+    } else if (s.pitch > 0 && v.held) {
+        alSourcePlay(v.source);
+        v.held = false;
+    }
+}
+
+void OpenAlBackend::Stop(VoiceId voice) {
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return;
+    Release(it->second);
+    voices_.erase(it);
+}
+
+bool OpenAlBackend::IsPlaying(VoiceId voice) const {
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return false;
+    if (it->second.held) return true;
+    ALint state = 0;
+    alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING || state == AL_PAUSED;
+}
+
+float OpenAlBackend::Position(VoiceId voice) const {
+    if (!IsPlaying(voice)) return 0;
+    ALfloat seconds = 0;
+    alGetSourcef(voices_.at(voice).source, AL_SEC_OFFSET, &seconds);
+    return seconds;
+}
+
+void OpenAlBackend::SetPosition(VoiceId voice, float seconds) {
+    auto it = voices_.find(voice);
+    if (it != voices_.end()) alSourcef(it->second.source, AL_SEC_OFFSET, std::max(0.0f, seconds));
+}
+
+void OpenAlBackend::SetMasterGain(float gain) { alListenerf(AL_GAIN, std::clamp(gain, 0.0f, 1.0f)); }
+
+void OpenAlBackend::EndFrame(float) {
+    for (auto it = voices_.begin(); it != voices_.end();) {
+        if (!IsPlaying(it->first)) {
+            Release(it->second);
+            it = voices_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Buffers of clips nobody holds any more.
+    for (auto it = buffers_.begin(); it != buffers_.end();) {
+        if (it->second.clip.expired()) {
+            alDeleteBuffers(1, &it->second.buffer);
+            it = buffers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+// The OpenAL Soft back end. Every source is listener-relative: the audio system works out
+// where a sound lies from the listener, so the OpenAL listener itself never moves and its gain
+// is the master volume.
+
+#include "engine/audio/audio_backend.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class OpenAlBackend final : public AudioBackend {
+public:
+    // Opens the default device; null with `error` set when there is none.
+    static std::unique_ptr<OpenAlBackend> Open(std::string& error);
+    ~OpenAlBackend() override;
+
+    const char* name() const override { return "OpenAL"; }
+    VoiceId Start(std::shared_ptr<const AudioClip> clip, const VoiceSettings& settings, float offset) override;
+    void Set(VoiceId voice, const VoiceSettings& settings) override;
+    void Stop(VoiceId voice) override;
+    bool IsPlaying(VoiceId voice) const override;
+    float Position(VoiceId voice) const override;
+    void SetPosition(VoiceId voice, float seconds) override;
+    void SetMasterGain(float gain) override;
+    void EndFrame(float realDelta) override;
+
+private:
+    OpenAlBackend(ALCdevice* device, ALCcontext* context);
+    struct Voice {
+        ALuint source = 0;
+        std::shared_ptr<const AudioClip> clip;
+        bool held = false;  // paused by a pitch of 0
+    };
+    struct Buffer {
+        std::weak_ptr<const AudioClip> clip;
+        ALuint buffer = 0;
+    };
+    ALuint BufferFor(const std::shared_ptr<const AudioClip>& clip);
+    ALuint TakeSource();
+    void Release(Voice& v);
+    void Apply(const Voice& v, const VoiceSettings& s);
+
+    ALCdevice* device_ = nullptr;
+    ALCcontext* context_ = nullptr;
+    std::map<VoiceId, Voice> voices_;
+    std::vector<ALuint> freeSources_;
+    int sources_ = 0;
+    std::map<const AudioClip*, Buffer> buffers_;
+    VoiceId next_ = 1;
+};
+
+}  // namespace engine
