@@ -331,10 +331,12 @@ private:
 
 // ---- macros ----
 
-#define LF_REFLECT_FIELD(f) b.template Field<&Self::f>(#f);
-#define LF_REFLECT_METHOD(m) b.template Method<&Self::m>(#m);
-#define FIELDS(...) LF_FOR_EACH(LF_REFLECT_FIELD, __VA_ARGS__)
-#define METHODS(...) LF_FOR_EACH(LF_REFLECT_METHOD, __VA_ARGS__)
+// FIELDS(...) and METHODS(...) are expressions, so that a table may list both separated by
+// a comma: REFLECT(Cls, FIELDS(a, b), METHODS(F)).
+#define LF_REFLECT_FIELD(f) b.template Field<&Self::f>(#f),
+#define LF_REFLECT_METHOD(m) b.template Method<&Self::m>(#m),
+#define FIELDS(...) (LF_FOR_EACH(LF_REFLECT_FIELD, __VA_ARGS__) void())
+#define METHODS(...) (LF_FOR_EACH(LF_REFLECT_METHOD, __VA_ARGS__) void())
 
 // Inside a component class, before its first access specifier.
 #define COMPONENT(Cls)                                                               \
@@ -352,7 +354,7 @@ private:
     void engine::Reflector<Cls>::Describe(B& b) {                                      \
         using Self [[maybe_unused]] = Cls;                                             \
         (void)b;                                                                       \
-        __VA_ARGS__                                                                    \
+        __VA_ARGS__;                                                                   \
     }                                                                                  \
     const ::engine::ClassInfo& Cls::StaticClass() {                                    \
         static const ::engine::ClassInfo& info = ::engine::detail::BuildClass<Cls, Base>(#Cls); \
@@ -378,7 +380,7 @@ public:                                               \
     void engine::Reflector<Rec>::Describe(B& b) {                                  \
         using Self [[maybe_unused]] = Rec;                                         \
         (void)b;                                                                   \
-        __VA_ARGS__                                                                \
+        __VA_ARGS__;                                                               \
     }                                                                              \
     const ::engine::TypeDesc& Rec::StaticType() {                                  \
         static const ::engine::TypeDesc& desc = ::engine::detail::BuildRecord<Rec>(#Rec); \
