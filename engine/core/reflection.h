@@ -396,7 +396,7 @@ public:                                               \
     void engine::Reflector<Rec>::Describe(B& b) {                                  \
         using Self [[maybe_unused]] = Rec;                                         \
         (void)b;                                                                   \
-        __VA_ARGS__                                                                \
+        __VA_ARGS__;                                                               \
     }                                                                              \
     const ::engine::TypeDesc& Rec::StaticType() {                                  \
         static const ::engine::TypeDesc& desc = ::engine::detail::BuildRecord<Rec>(#Rec); \

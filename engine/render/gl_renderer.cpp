@@ -1,0 +1,895 @@
+#include "engine/render/gl_renderer.h"
+
+#include "engine/core/component.h"
+#include "engine/core/log.h"
+#include "engine/platform/gl.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/lod_group.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_effect.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/procedural_textures.h"
+#include "engine/render/quality_settings.h"
+#include "engine/render/scene_environment.h"
+#include "engine/render/screen_overlay.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/water.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <set>
+
+namespace engine {
+
+namespace {
+
+// ---------------------------------------------------------------- shaders
+// Common subset of GLSL 330 core and GLSL ES 300: explicit float literals, layout locations
+// on inputs and outputs, no implicit int-to-float conversions.
+
+const char* kFog = R"(
+vec3 ApplyFog(vec3 c, vec3 world, vec3 eye, vec3 fogColor, float density) {
+    float d = length(world - eye) * density;
+    return mix(fogColor, c, exp(-d * d));
+}
+)";
+
+const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in mat3 iNormal;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iParams;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vParams;
+void main() {
+    vec4 w = iModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = iNormal * aNormal;
+    vUv = aUv * iParams.xy;
+    vColor = iColor;
+    vParams = iParams;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kMeshFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vParams;
+uniform sampler2D uTex;
+uniform vec3 uCamPos;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+layout(location = 0) out vec4 oColor;
+float Bayer(vec2 p) {
+    const float m[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,
+                                  3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
+    ivec2 i = ivec2(mod(p, 4.0));
+    return (m[i.x + i.y * 4] + 0.5) / 16.0;
+}
+void main() {
+    float keep = vParams.z;
+    if (keep < 0.999) {
+        // LOD cross-fade: the entry fading out keeps the low thresholds, the one fading in
+        // the high ones, so together they cover every pixel once.
+        float b = Bayer(gl_FragCoord.xy);
+        if (keep >= 0.0 ? b >= keep : b < 1.0 + keep) discard;
+    }
+    vec4 albedo = texture(uTex, vUv) * vColor;
+    vec3 c = albedo.rgb;
+    if (vParams.w < 0.5) {
+        float d = max(dot(normalize(vNormal), uSunDir), 0.0);
+        c *= uAmbient + uSunColor * d;
+    }
+    oColor = vec4(ApplyFog(c, vWorld, uCamPos, uFogColor, uFogDensity), albedo.a);
+}
+)";
+
+const char* kFullScreenVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec2 vUv;
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uSky;
+uniform vec3 uHorizon;
+uniform vec3 uFogColor;
+uniform float uFogOn;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform float uSunSize;
+uniform float uClouds;
+uniform vec3 uCloudColor;
+uniform float uCloudCover;
+uniform float uCloudHeight;
+uniform float uCloudScale;
+uniform vec2 uCloudSpeed;
+uniform float uTime;
+uniform sampler2D uNoise;
+layout(location = 0) out vec4 oColor;
+void main() {
+    vec4 p = uInvViewProj * vec4(vUv * 2.0 - 1.0, 1.0, 1.0);
+    vec3 dir = normalize(p.xyz / p.w - uCamPos);
+    float up = dir.y;
+    vec3 c = mix(uHorizon, uSky, pow(clamp(up, 0.0, 1.0), 0.6));
+    float s = dot(dir, uSunDir);
+    float disc = smoothstep(cos(uSunSize), cos(uSunSize * 0.8), s);
+    c += uSunColor * pow(max(s, 0.0), 16.0) * 0.25;
+    if (uClouds > 0.5 && up > 0.01) {
+        vec2 at = dir.xz / up * uCloudHeight;
+        vec2 uv = (at + uCloudSpeed * uTime) * uCloudScale;
+        float n = texture(uNoise, uv).r * 0.65 + texture(uNoise, uv * 2.7 + vec2(0.31, 0.17)).g * 0.35;
+        float cover = smoothstep(1.0 - uCloudCover - 0.15, 1.0 - uCloudCover + 0.2, n);
+        cover *= smoothstep(0.01, 0.2, up);
+        disc *= 1.0 - cover;
+        c = mix(c, uCloudColor * (0.75 + 0.35 * n), cover);
+    }
+    c = mix(c, uSunColor * 1.2, disc);
+    if (uFogOn > 0.5) c = mix(uFogColor, c, smoothstep(-0.02, 0.25, up));
+    oColor = vec4(c, 1.0);
+}
+)";
+
+const char* kWaterVertex = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform float uTime;
+uniform float uHeight;
+uniform float uLength;
+uniform float uSpeed;
+out vec3 vWorld;
+out vec3 vNormal;
+out float vCrest;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    float k = 6.2831853 / max(uLength, 0.01);
+    vec2 d1 = vec2(0.8, 0.6);
+    vec2 d2 = vec2(-0.38, 0.925);
+    vec2 d3 = vec2(0.95, -0.31);
+    float k1 = k, k2 = k * 1.7, k3 = k * 2.9;
+    float a1 = uHeight, a2 = uHeight * 0.6, a3 = uHeight * 0.3;
+    float p1 = (dot(d1, w.xz) - uSpeed * uTime) * k1;
+    float p2 = (dot(d2, w.xz) - uSpeed * 0.8 * uTime) * k2;
+    float p3 = (dot(d3, w.xz) - uSpeed * 1.3 * uTime) * k3;
+    float h = a1 * sin(p1) + a2 * sin(p2) + a3 * sin(p3);
+    vec2 g = d1 * (a1 * k1 * cos(p1)) + d2 * (a2 * k2 * cos(p2)) + d3 * (a3 * k3 * cos(p3));
+    w.y += h;
+    vWorld = w.xyz;
+    vNormal = normalize(vec3(-g.x, 1.0, -g.y));
+    vCrest = h / max(uHeight * 1.9, 0.001);
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kWaterFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in float vCrest;
+uniform vec3 uCamPos;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform vec3 uSky;
+uniform vec4 uColor;
+uniform vec4 uFoam;
+layout(location = 0) out vec4 oColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(uCamPos - vWorld);
+    if (v.y < 0.0) n = -n;
+    float fres = pow(1.0 - clamp(abs(dot(n, v)), 0.0, 1.0), 3.0);
+    vec3 base = uColor.rgb * (uAmbient + uSunColor * max(dot(n, uSunDir), 0.0) * 0.6);
+    vec3 c = mix(base, uSky, fres * 0.7);
+    vec3 h = normalize(uSunDir + v);
+    c += uSunColor * pow(max(dot(n, h), 0.0), 80.0) * 0.6;
+    c = mix(c, uFoam.rgb, smoothstep(0.55, 0.95, vCrest) * uFoam.a * 0.5);
+    oColor = vec4(ApplyFog(c, vWorld, uCamPos, uFogColor, uFogDensity), mix(uColor.a, 1.0, fres));
+}
+)";
+
+const char* kBillboardVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec3 iCenter;
+layout(location = 2) in vec3 iAxisX;
+layout(location = 3) in vec3 iAxisY;
+layout(location = 4) in vec4 iColor;
+layout(location = 5) in vec4 iUv;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec3 w = iCenter + iAxisX * aCorner.x + iAxisY * aCorner.y;
+    vWorld = w;
+    vUv = vec2(mix(iUv.x, iUv.z, aCorner.x + 0.5), mix(iUv.w, iUv.y, aCorner.y + 0.5));
+    vColor = iColor;
+    gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+const char* kBillboardFragment = R"(
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform vec3 uCamPos;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform float uAdditive;
+layout(location = 0) out vec4 oColor;
+void main() {
+    vec4 c = texture(uTex, vUv) * vColor;
+    if (c.a < 0.004) discard;
+    if (uAdditive > 0.5) {
+        float d = length(vWorld - uCamPos) * uFogDensity;
+        c.rgb *= exp(-d * d);
+    } else {
+        c.rgb = ApplyFog(c.rgb, vWorld, uCamPos, uFogColor, uFogDensity);
+    }
+    oColor = c;
+}
+)";
+
+const char* kOverlayFragment = R"(
+in vec2 vUv;
+uniform vec4 uColor;
+uniform float uStrength;
+uniform int uShape;
+uniform int uBlend;
+layout(location = 0) out vec4 oColor;
+void main() {
+    float amount = uStrength;
+    if (uShape == 1) {
+        vec2 d = (vUv - 0.5) * 2.0;
+        float r = length(d) / 1.41421356;
+        amount = uStrength * r * r * 1.5;
+    }
+    amount = clamp(amount, 0.0, 1.0);
+    if (uBlend == 2) oColor = vec4(mix(vec3(1.0), uColor.rgb, amount), 1.0);
+    else oColor = vec4(uColor.rgb, amount);
+}
+)";
+
+// ---------------------------------------------------------------- instances
+
+constexpr int kMeshInstanceFloats = 33;  // model 16, normal matrix 9, colour 4, params 4
+constexpr int kBillboardFloats = 17;     // centre 3, axis x 3, axis y 3, colour 4, uv rect 4
+
+struct MeshItem {
+    std::shared_ptr<const Mesh> mesh;
+    int texture = 0;
+    float distance = 0;
+    float data[kMeshInstanceFloats];
+};
+
+struct BillboardItem {
+    unsigned texture = 0;
+    bool additive = false;
+    float distance = 0;
+    float data[kBillboardFloats];
+};
+
+void PutMat4(float* out, const Mat4& m) {
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) out[c * 4 + r] = m[c][r];
+}
+
+Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+// The environment's values, or the defaults when the scene has none.
+struct Environment {
+    Vec3 ambient, fogColor, sky, horizon, cloudColor;
+    float fogDensity, sunSize, cloudCover, cloudHeight, cloudScale;
+    Vec2 cloudSpeed;
+    bool fog, clouds;
+
+    explicit Environment(const SceneEnvironment& e)
+        : ambient(Rgb(e.ambientLight)), fogColor(Rgb(e.fogColor)), sky(Rgb(e.skyColor)),
+          horizon(Rgb(e.horizonColor)), cloudColor(Rgb(e.cloudColor)), fogDensity(e.fogDensity),
+          sunSize(e.sunSize), cloudCover(e.cloudCover), cloudHeight(e.cloudHeight),
+          cloudScale(e.cloudScale), cloudSpeed(e.cloudSpeed), fog(e.fog), clouds(e.clouds) {}
+};
+
+const SceneEnvironment& DefaultEnvironment() {
+    static const SceneEnvironment defaults;
+    return defaults;
+}
+
+unsigned UploadImage(const Image& img, bool repeat, bool mipmaps) {
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    return tex;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- set-up
+
+struct GLRenderer::Frame {
+    const RenderSystem* rs = nullptr;
+    const Camera* cam = nullptr;
+    Mat4 viewProj{1};
+    Vec3 eye{0}, right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
+    Vec3 sunDir{0, 1, 0}, sunColor{1};
+    Vec3 fogColor{0};
+    float fogDensity = 0;
+    const Water* underwater = nullptr;
+    float time = 0;
+    Environment env{DefaultEnvironment()};
+    std::unordered_map<const LODGroup*, LODGroup::Selection> lod;
+
+    // How much of a renderer its LOD group lets through: 1 all, 0 none, a positive share
+    // for the entry fading out, a negative one for the entry fading in.
+    float LodKeep(const Renderer& r) {
+        const LODGroup* g = r.GetComponentInParent<LODGroup>();
+        if (!g || !g->isActiveAndEnabled() || !g->Lists(r)) return 1;
+        auto it = lod.find(g);
+        if (it == lod.end()) it = lod.emplace(g, g->Select(*cam)).first;
+        const LODGroup::Selection& s = it->second;
+        bool inShown = g->EntryLists(s.index, r);
+        bool inNext = s.fade > 0 && g->EntryLists(s.next, r);
+        if (inShown && inNext) return 1;
+        if (inShown) return s.fade > 0 ? 1 - s.fade : 1;
+        if (inNext) return -s.fade;
+        return 0;
+    }
+};
+
+std::unique_ptr<GLRenderer> GLRenderer::Create(std::string& error) {
+    std::unique_ptr<GLRenderer> r(new GLRenderer());
+    if (!r->Init(error)) return nullptr;
+    return r;
+}
+
+bool GLRenderer::Init(std::string& error) {
+    gles_ = CurrentContextIsGLES();
+    std::string fog = kFog;
+    if (!meshShader_.Compile("mesh", kMeshVertex, fog + kMeshFragment, gles_, error) ||
+        !skyShader_.Compile("sky", kFullScreenVertex, kSkyFragment, gles_, error) ||
+        !waterShader_.Compile("water", kWaterVertex, fog + kWaterFragment, gles_, error) ||
+        !billboardShader_.Compile("billboard", kBillboardVertex, fog + kBillboardFragment, gles_, error) ||
+        !overlayShader_.Compile("overlay", kFullScreenVertex, kOverlayFragment, gles_, error))
+        return false;
+
+    glGenBuffers(1, &instanceBuffer_);
+    glGenBuffers(1, &billboardBuffer_);
+    glGenVertexArrays(1, &emptyVao_);
+
+    // The billboard quad, corners in [-0.5, 0.5]², as a strip.
+    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+    glGenVertexArrays(1, &quadVao_);
+    glGenBuffers(1, &quadVbo_);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, billboardBuffer_);
+    const GLsizei stride = kBillboardFloats * 4;
+    const int sizes[] = {3, 3, 3, 4, 4};
+    size_t offset = 0;
+    for (int i = 0; i < 5; ++i) {
+        glEnableVertexAttribArray(static_cast<GLuint>(1 + i));
+        glVertexAttribPointer(static_cast<GLuint>(1 + i), sizes[i], GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offset));
+        glVertexAttribDivisor(static_cast<GLuint>(1 + i), 1);
+        offset += static_cast<size_t>(sizes[i]) * 4;
+    }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return true;
+}
+
+GLRenderer::~GLRenderer() {
+    for (auto& [mesh, g] : meshes_) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+    }
+    for (auto& [kind, tex] : textures_) glDeleteTextures(1, &tex);
+    for (auto& [name, tex] : atlases_) glDeleteTextures(1, &tex);
+    if (cloudTexture_) glDeleteTextures(1, &cloudTexture_);
+    glDeleteBuffers(1, &instanceBuffer_);
+    glDeleteBuffers(1, &billboardBuffer_);
+    glDeleteBuffers(1, &quadVbo_);
+    glDeleteVertexArrays(1, &quadVao_);
+    glDeleteVertexArrays(1, &emptyVao_);
+}
+
+GLRenderer::GpuMesh& GLRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
+    auto it = meshes_.find(mesh.get());
+    if (it != meshes_.end() && !it->second.owner.expired()) return it->second;
+    if (it != meshes_.end()) {
+        // The address was reused by a newer mesh: drop the stale buffers first.
+        glDeleteVertexArrays(1, &it->second.vao);
+        glDeleteBuffers(1, &it->second.vbo);
+        glDeleteBuffers(1, &it->second.ibo);
+        meshes_.erase(it);
+    }
+    GpuMesh g;
+    g.owner = mesh;
+    g.indexCount = static_cast<int>(mesh->indices.size());
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(Vertex)),
+                 mesh->vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * 4), mesh->indices.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    return meshes_[mesh.get()] = g;
+}
+
+void GLRenderer::ReleaseUnused() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GLRenderer::EnsureTextures() {
+    if (textureVersion_ == QualitySettings::version() && !textures_.empty()) return;
+    textureVersion_ = QualitySettings::version();
+    for (auto& [kind, tex] : textures_) glDeleteTextures(1, &tex);
+    textures_.clear();
+    int size = QualitySettings::current().textureSize;
+    for (auto& [name, value] : EnumInfo<TextureKind>::entries)
+        textures_[value] = UploadImage(GenerateTexture(static_cast<TextureKind>(value), size), true, true);
+    if (!cloudTexture_) cloudTexture_ = UploadImage(GenerateCloudNoise(128), true, true);
+}
+
+unsigned GLRenderer::AtlasTexture(const std::string& name) {
+    auto it = atlases_.find(name);
+    if (it != atlases_.end()) return it->second;
+    const SpriteAtlas* atlas = FindAtlas(name);
+    if (!atlas) return atlases_[name] = 0;
+    return atlases_[name] = UploadImage(GenerateAtlas(*atlas, 32), false, true);
+}
+
+// ---------------------------------------------------------------- the frame
+
+void GLRenderer::Draw(const RenderSystem& rs, platform::FrameTarget target, RenderSystem::Stats& stats) {
+    EnsureTextures();
+    ReleaseUnused();
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glFrontFace(GL_CW);  // see DrawMeshes
+    for (Camera* cam : rs.ActiveCameras()) {
+        DrawCamera(rs, *cam, target, stats);
+        ++stats.cameras;
+    }
+    glViewport(0, 0, target.width, target.height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    for (ScreenOverlay* o : rs.world().FindObjectsOfType<ScreenOverlay>())
+        if (o->enabled() && !o->GetComponent<Camera>()) DrawScreenOverlay(*o);
+
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CCW);
+    glUseProgram(0);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void GLRenderer::SetFrameUniforms(ShaderProgram& p, const Frame& f) {
+    p.Set("uViewProj", f.viewProj);
+    p.Set("uCamPos", f.eye);
+    p.Set("uSunDir", f.sunDir);
+    p.Set("uSunColor", f.sunColor);
+    p.Set("uAmbient", f.env.ambient);
+    p.Set("uFogColor", f.fogColor);
+    p.Set("uFogDensity", f.fogDensity);
+}
+
+void GLRenderer::DrawCamera(const RenderSystem& rs, const Camera& cam, platform::FrameTarget target,
+                            RenderSystem::Stats& stats) {
+    Frame f;
+    f.rs = &rs;
+    f.cam = &cam;
+    f.viewProj = cam.viewProjectionMatrix();
+    f.eye = cam.transform().position();
+    f.right = cam.transform().right();
+    f.up = cam.transform().up();
+    f.forward = cam.transform().forward();
+    f.time = rs.renderTime();
+    if (const SceneEnvironment* e = rs.environment()) f.env = Environment(*e);
+    if (!QualitySettings::current().clouds) f.env.clouds = false;
+    if (Light* sun = rs.sun()) {
+        f.sunDir = -Normalized(sun->direction());
+        f.sunColor = Rgb(sun->color) * sun->intensity;
+    } else {
+        f.sunDir = Normalized({-0.3f, 1, -0.2f});
+        f.sunColor = Vec3(0.5f);
+    }
+    f.fogColor = f.env.fogColor;
+    f.fogDensity = f.env.fog ? f.env.fogDensity : 0.0f;
+    f.underwater = rs.UnderwaterFor(cam);
+    if (f.underwater) {
+        f.fogColor = Rgb(f.underwater->underwaterColor);
+        f.fogDensity = f.underwater->underwaterFogDensity;
+    }
+
+    int x = static_cast<int>(std::lround(cam.rect.x * static_cast<float>(target.width)));
+    int y = static_cast<int>(std::lround(cam.rect.y * static_cast<float>(target.height)));
+    int w = static_cast<int>(std::lround(cam.rect.z * static_cast<float>(target.width)));
+    int h = static_cast<int>(std::lround(cam.rect.w * static_cast<float>(target.height)));
+    if (w <= 0 || h <= 0) return;
+    glViewport(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+    glDepthMask(GL_TRUE);
+    switch (cam.clearFlags) {
+        case CameraClearFlags::Skybox:
+            if (f.underwater) {
+                glClearColor(f.fogColor.x, f.fogColor.y, f.fogColor.z, 1);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            } else {
+                glClear(GL_DEPTH_BUFFER_BIT);
+                DrawSky(f);
+                ++stats.drawCalls;
+            }
+            break;
+        case CameraClearFlags::SolidColor:
+            glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClearFlags::Nothing: break;
+    }
+
+    DrawMeshes(f, stats);
+    DrawWater(f, stats);
+    DrawBillboards(f, stats);
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    if (f.underwater) {
+        const Color& c = f.underwater->underwaterColor;
+        DrawOverlay({c.r, c.g, c.b, 1}, c.a, 0, 0);
+    }
+    for (ScreenOverlay* o : cam.GetComponents<ScreenOverlay>())
+        if (o->isActiveAndEnabled()) DrawScreenOverlay(*o);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GLRenderer::DrawSky(Frame& f) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    ShaderProgram& p = skyShader_;
+    p.Use();
+    p.Set("uInvViewProj", glm::inverse(f.viewProj));
+    p.Set("uCamPos", f.eye);
+    p.Set("uSky", f.env.sky);
+    p.Set("uHorizon", f.env.horizon);
+    p.Set("uFogColor", f.env.fogColor);
+    p.Set("uFogOn", f.env.fog ? 1.0f : 0.0f);
+    p.Set("uSunDir", f.sunDir);
+    p.Set("uSunColor", f.sunColor);
+    p.Set("uSunSize", f.env.sunSize);
+    p.Set("uClouds", f.env.clouds ? 1.0f : 0.0f);
+    p.Set("uCloudColor", f.env.cloudColor);
+    p.Set("uCloudCover", f.env.cloudCover);
+    p.Set("uCloudHeight", f.env.cloudHeight);
+    p.Set("uCloudScale", f.env.cloudScale);
+    p.Set("uCloudSpeed", f.env.cloudSpeed);
+    p.Set("uTime", f.time);
+    p.Set("uNoise", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, cloudTexture_);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+}
+
+void GLRenderer::DrawMeshes(Frame& f, RenderSystem::Stats& stats) {
+    std::vector<MeshItem> opaque, blended;
+    for (Renderer* r : f.rs->renderers()) {
+        auto* mr = dynamic_cast<MeshRenderer*>(r);
+        if (!mr || !mr->isActiveAndEnabled()) continue;
+        if (!f.cam->DrawsLayer(mr->gameObject().layer())) continue;
+        Bounds b = mr->bounds();
+        if (!f.cam->frustum().Intersects(b)) continue;
+        float keep = f.LodKeep(*mr);
+        if (keep == 0) continue;
+        MeshItem item;
+        item.mesh = mr->sharedMesh();
+        item.texture = static_cast<int>(mr->material.texture);
+        item.distance = Distance(b.center, f.eye);
+        Mat4 model = mr->meshToWorld();
+        glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+        PutMat4(item.data, model);
+        for (int c = 0; c < 3; ++c)
+            for (int rr = 0; rr < 3; ++rr) item.data[16 + c * 3 + rr] = normal[c][rr];
+        const Color& col = mr->material.color;
+        float* tail = item.data + 25;
+        tail[0] = col.r, tail[1] = col.g, tail[2] = col.b, tail[3] = col.a;
+        tail[4] = mr->material.textureScale.x, tail[5] = mr->material.textureScale.y;
+        tail[6] = keep, tail[7] = mr->material.unlit ? 1.0f : 0.0f;
+        (mr->material.transparent() ? blended : opaque).push_back(std::move(item));
+    }
+    std::sort(opaque.begin(), opaque.end(), [](const MeshItem& a, const MeshItem& b) {
+        return a.mesh.get() != b.mesh.get() ? a.mesh.get() < b.mesh.get() : a.texture < b.texture;
+    });
+    std::stable_sort(blended.begin(), blended.end(),
+                     [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
+
+    ShaderProgram& p = meshShader_;
+    p.Use();
+    SetFrameUniforms(p, f);
+    p.Set("uTex", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    // Meshes are built with outward faces counter-clockwise in our left-handed world; the
+    // z mirror into GL's eye space turns them clockwise.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+
+    auto drawList = [&](std::vector<MeshItem>& items) {
+        if (items.empty()) return;
+        scratch_.resize(items.size() * kMeshInstanceFloats);
+        for (size_t i = 0; i < items.size(); ++i)
+            std::copy_n(items[i].data, kMeshInstanceFloats, &scratch_[i * kMeshInstanceFloats]);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * 4), scratch_.data(), GL_STREAM_DRAW);
+        for (size_t start = 0; start < items.size();) {
+            size_t end = start + 1;
+            while (end < items.size() && items[end].mesh == items[start].mesh && items[end].texture == items[start].texture)
+                ++end;
+            GpuMesh& g = Upload(items[start].mesh);
+            glBindVertexArray(g.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+            const GLsizei stride = kMeshInstanceFloats * 4;
+            size_t base = start * static_cast<size_t>(stride);
+            auto attrib = [&](GLuint loc, int count, size_t floatOffset) {
+                glEnableVertexAttribArray(loc);
+                glVertexAttribPointer(loc, count, GL_FLOAT, GL_FALSE, stride,
+                                      reinterpret_cast<const void*>(base + floatOffset * 4));
+                glVertexAttribDivisor(loc, 1);
+            };
+            for (GLuint i = 0; i < 4; ++i) attrib(3 + i, 4, i * 4);
+            for (GLuint i = 0; i < 3; ++i) attrib(7 + i, 3, 16 + i * 3);
+            attrib(10, 4, 25);
+            attrib(11, 4, 29);
+            glBindTexture(GL_TEXTURE_2D, textures_[items[start].texture]);
+            glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(end - start));
+            ++stats.drawCalls;
+            stats.instances += static_cast<int>(end - start);
+            start = end;
+        }
+    };
+
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    drawList(opaque);
+    if (!blended.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        drawList(blended);
+        glDisable(GL_BLEND);
+    }
+    glBindVertexArray(0);
+}
+
+void GLRenderer::DrawWater(Frame& f, RenderSystem::Stats& stats) {
+    const QualityLevel& q = QualitySettings::current();
+    bool any = false;
+    for (Renderer* r : f.rs->renderers()) {
+        auto* water = dynamic_cast<Water*>(r);
+        if (!water || !water->isActiveAndEnabled() || !f.rs->IsVisibleTo(*water, *f.cam)) continue;
+        ShaderProgram& p = waterShader_;
+        if (!any) {
+            any = true;
+            p.Use();
+            SetFrameUniforms(p, f);
+            p.Set("uSky", f.env.fog ? glm::mix(f.env.horizon, f.env.fogColor, 0.5f) : f.env.horizon);
+            glEnable(GL_DEPTH_TEST);
+            glDisable(GL_CULL_FACE);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        }
+        Vec3 s = water->transform().lossyScale();
+        Mat4 model = TRS(water->transform().position(), water->transform().rotation(),
+                         {water->size.x * s.x, 1, water->size.y * s.z});
+        // Enough cells for waves a few per wavelength near the camera, within budget.
+        auto mesh = primitives::Grid(q.waterWaves ? (q.textureSize >= 128 ? 128 : 64) : 1);
+        GpuMesh& g = Upload(mesh);
+        p.Set("uModel", model);
+        p.Set("uTime", f.time);
+        p.Set("uHeight", q.waterWaves ? water->waveHeight : 0.0f);
+        p.Set("uLength", water->waveLength);
+        p.Set("uSpeed", water->waveSpeed);
+        p.Set("uColor", Vec4(water->color.r, water->color.g, water->color.b, water->color.a));
+        p.Set("uFoam", Vec4(water->foamColor.r, water->foamColor.g, water->foamColor.b, water->foamColor.a));
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+    }
+    if (any) glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void GLRenderer::DrawBillboards(Frame& f, RenderSystem::Stats& stats) {
+    std::vector<BillboardItem> items;
+    auto push = [&](unsigned tex, bool additive, Vec3 centre, Vec3 ax, Vec3 ay, const Color& c, Vec4 uv) {
+        BillboardItem b;
+        b.texture = tex;
+        b.additive = additive;
+        b.distance = glm::dot(centre - f.eye, f.forward);
+        float* d = b.data;
+        d[0] = centre.x, d[1] = centre.y, d[2] = centre.z;
+        d[3] = ax.x, d[4] = ax.y, d[5] = ax.z;
+        d[6] = ay.x, d[7] = ay.y, d[8] = ay.z;
+        d[9] = c.r, d[10] = c.g, d[11] = c.b, d[12] = c.a;
+        d[13] = uv.x, d[14] = uv.y, d[15] = uv.z, d[16] = uv.w;
+        items.push_back(b);
+    };
+    for (Renderer* r : f.rs->renderers()) {
+        if (!r->isActiveAndEnabled()) continue;
+        if (auto* ps = dynamic_cast<ParticleSystem*>(r)) {
+            const ParticleEffect* e = ps->resolvedEffect();
+            if (!e || ps->particles().empty() || !f.rs->IsVisibleTo(*ps, *f.cam)) continue;
+            const SpriteAtlas* atlas = FindAtlas(e->atlas);
+            unsigned tex = AtlasTexture(e->atlas);
+            if (!atlas || !tex) continue;
+            for (const auto& part : ps->particles()) {
+                float t = Clamp01(part.age / part.lifetime);
+                float size = part.size * LerpUnclamped(1, e->endSize, t);
+                Color c = Lerp(e->startColor, e->endColor, t) * ps->tint;
+                float a = part.rotation * kDeg2Rad;
+                Vec3 ax = (f.right * std::cos(a) + f.up * std::sin(a)) * size;
+                Vec3 ay = (f.up * std::cos(a) - f.right * std::sin(a)) * size;
+                int frame = e->animateFrames ? static_cast<int>(t * static_cast<float>(atlas->frameCount() - 1) + 0.5f)
+                                             : part.frame;
+                push(tex, e->additive, part.position, ax, ay, c, atlas->FrameRect(frame));
+                ++stats.particles;
+            }
+        } else if (auto* sr = dynamic_cast<SpriteRenderer*>(r)) {
+            const SpriteAtlas* atlas = FindAtlas(sr->sprite.atlas);
+            if (!atlas || !f.rs->IsVisibleTo(*sr, *f.cam) || f.LodKeep(*sr) == 0) continue;
+            unsigned tex = AtlasTexture(sr->sprite.atlas);
+            Vec3 s = sr->transform().lossyScale();
+            Vec3 ax, ay;
+            if (sr->billboard) {
+                float k = std::max(std::abs(s.x), std::abs(s.y));
+                ax = f.right * sr->size.x * k, ay = f.up * sr->size.y * k;
+            } else {
+                ax = sr->transform().right() * sr->size.x * s.x;
+                ay = sr->transform().up() * sr->size.y * s.y;
+            }
+            if (sr->flipX) ax = -ax;
+            push(tex, sr->additive, sr->transform().position(), ax, ay, sr->color, atlas->FrameRect(sr->sprite.frame));
+        }
+    }
+    if (items.empty()) return;
+    // Blended ones far to near, then additive ones (order-free); each run of one texture and
+    // blend is one draw.
+    std::stable_sort(items.begin(), items.end(), [](const BillboardItem& a, const BillboardItem& b) {
+        if (a.additive != b.additive) return !a.additive;
+        return !a.additive && a.distance > b.distance;
+    });
+    scratch_.resize(items.size() * kBillboardFloats);
+    for (size_t i = 0; i < items.size(); ++i)
+        std::copy_n(items[i].data, kBillboardFloats, &scratch_[i * kBillboardFloats]);
+
+    ShaderProgram& p = billboardShader_;
+    p.Use();
+    SetFrameUniforms(p, f);
+    p.Set("uTex", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, billboardBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * 4), scratch_.data(), GL_STREAM_DRAW);
+    const GLsizei stride = kBillboardFloats * 4;
+    const int sizes[] = {3, 3, 3, 4, 4};
+    for (size_t start = 0; start < items.size();) {
+        size_t end = start + 1;
+        while (end < items.size() && items[end].texture == items[start].texture &&
+               items[end].additive == items[start].additive)
+            ++end;
+        size_t offset = start * static_cast<size_t>(stride);
+        for (int i = 0; i < 5; ++i) {
+            glVertexAttribPointer(static_cast<GLuint>(1 + i), sizes[i], GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(offset));
+            offset += static_cast<size_t>(sizes[i]) * 4;
+        }
+        bool additive = items[start].additive;
+        glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        p.Set("uAdditive", additive ? 1.0f : 0.0f);
+        glBindTexture(GL_TEXTURE_2D, items[start].texture);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(end - start));
+        ++stats.drawCalls;
+        start = end;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void GLRenderer::DrawOverlay(Vec4 color, float strength, int blend, int shape) {
+    if (strength <= 0) return;
+    ShaderProgram& p = overlayShader_;
+    p.Use();
+    p.Set("uColor", color);
+    p.Set("uStrength", strength);
+    p.Set("uShape", shape);
+    p.Set("uBlend", blend);
+    glEnable(GL_BLEND);
+    switch (blend) {
+        case 1: glBlendFunc(GL_SRC_ALPHA, GL_ONE); break;
+        case 2: glBlendFunc(GL_DST_COLOR, GL_ZERO); break;
+        default: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
+    }
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GLRenderer::DrawScreenOverlay(const ScreenOverlay& o) {
+    DrawOverlay({o.color.r, o.color.g, o.color.b, 1}, std::max(0.0f, o.intensity) * o.color.a,
+                static_cast<int>(o.blendMode), static_cast<int>(o.shape));
+}
+
+}  // namespace engine

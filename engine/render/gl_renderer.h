@@ -1,0 +1,75 @@
+#pragma once
+// The GL side of the renderer: shaders, meshes and textures on the GPU, and the passes of a
+// frame. One per RenderSystem, made when a context is first current. Internal to
+// engine/render.
+//
+// Per camera, in order of depth: clear (or the sky), opaque meshes in instanced batches, the
+// water, blended meshes back to front, particles and sprites (blended ones back to front,
+// then additive ones), the underwater tint, and the camera's screen overlays. Overlays on no
+// camera follow every camera. The GL state is left at its defaults (no depth test, blending
+// or culling; program and vertex array 0), with the frame target bound, for the GUI.
+
+#include "engine/platform/app.h"
+#include "engine/render/render_system.h"
+#include "engine/render/shader.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+struct Mesh;
+class ScreenOverlay;
+
+class GLRenderer {
+public:
+    // Compiles the shaders for the current context (desktop or ES); null with `error` set.
+    static std::unique_ptr<GLRenderer> Create(std::string& error);
+    ~GLRenderer();
+    GLRenderer(const GLRenderer&) = delete;
+    GLRenderer& operator=(const GLRenderer&) = delete;
+
+    void Draw(const RenderSystem& rs, platform::FrameTarget target, RenderSystem::Stats& stats);
+
+private:
+    GLRenderer() = default;
+    bool Init(std::string& error);
+
+    struct GpuMesh {
+        std::weak_ptr<const Mesh> owner;
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
+    };
+    struct Frame;  // what one camera's passes share
+
+    GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh);
+    void ReleaseUnused();
+    void EnsureTextures();
+    unsigned AtlasTexture(const std::string& name);
+    void DrawCamera(const RenderSystem& rs, const class Camera& cam, platform::FrameTarget target,
+                    RenderSystem::Stats& stats);
+    void DrawSky(Frame& f);
+    void DrawMeshes(Frame& f, RenderSystem::Stats& stats);
+    void DrawWater(Frame& f, RenderSystem::Stats& stats);
+    void DrawBillboards(Frame& f, RenderSystem::Stats& stats);
+    void DrawOverlay(Vec4 color, float strength, int blend, int shape);
+    void DrawScreenOverlay(const ScreenOverlay& o);
+    void SetFrameUniforms(ShaderProgram& p, const Frame& f);
+
+    bool gles_ = false;
+    ShaderProgram meshShader_, skyShader_, waterShader_, billboardShader_, overlayShader_;
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::map<int, unsigned> textures_;  // by TextureKind
+    std::map<std::string, unsigned> atlases_;
+    unsigned cloudTexture_ = 0;
+    int textureVersion_ = -1;
+    unsigned instanceBuffer_ = 0;
+    unsigned quadVao_ = 0, quadVbo_ = 0, billboardBuffer_ = 0;
+    unsigned emptyVao_ = 0;
+    std::vector<float> scratch_;
+};
+
+}  // namespace engine

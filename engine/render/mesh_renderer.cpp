@@ -1,0 +1,82 @@
+#include "engine/render/mesh_renderer.h"
+
+#include <functional>
+
+namespace engine {
+
+namespace {
+
+size_t TerrainKey(const std::vector<float>& heights, int columns, int resolution) {
+    size_t h = std::hash<int>()(columns) * 31 + std::hash<int>()(resolution);
+    for (float v : heights) h = h * 1000003u ^ std::hash<float>()(v);
+    return h ^ heights.size();
+}
+
+// The size the unit mesh is scaled by: a capsule's mesh already has its proportions, so it
+// is scaled by its diameter only (and depth by size.z over size.x).
+Vec3 MeshScale(PrimitiveType kind, Vec3 size) {
+    if (kind == PrimitiveType::Capsule) {
+        float d = size.x;
+        return {d, d, size.z};
+    }
+    return size;
+}
+
+}  // namespace
+
+std::shared_ptr<const Mesh> MeshRenderer::sharedMesh() const {
+    switch (mesh) {
+        case PrimitiveType::Box: return primitives::Box();
+        case PrimitiveType::Sphere: return primitives::Sphere();
+        case PrimitiveType::Cylinder: return primitives::Cylinder();
+        case PrimitiveType::Plane: return primitives::Plane();
+        case PrimitiveType::Wedge: return primitives::Wedge();
+        case PrimitiveType::Capsule:
+            return primitives::Capsule(size.x > kEpsilon ? size.y / size.x : 1.0f);
+        case PrimitiveType::Terrain: {
+            size_t key = TerrainKey(terrainHeights, terrainColumns, terrainResolution);
+            if (!terrain_ || key != terrainKey_) {
+                HeightField field{terrainHeights, terrainColumns, terrainResolution};
+                terrain_ = primitives::Terrain(field);
+                terrainKey_ = key;
+            }
+            return terrain_;
+        }
+    }
+    return primitives::Box();
+}
+
+Mat4 MeshRenderer::meshToWorld() const {
+    return transform().localToWorldMatrix() * TRS(vec::zero, Identity(), MeshScale(mesh, size));
+}
+
+Bounds MeshRenderer::bounds() const {
+    auto m = sharedMesh();
+    Mat4 toWorld = meshToWorld();
+    Vec3 c = m->bounds.center, e = m->bounds.extents;
+    // The box of a transformed box: centre moves, extents add up by absolute matrix entries.
+    Vec3 wc = Vec3(toWorld * Vec4(c, 1));
+    Vec3 we{0};
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row) we[row] += std::abs(toWorld[col][row]) * e[col];
+    Bounds b;
+    b.center = wc;
+    b.extents = we;
+    return b;
+}
+
+float MeshRenderer::SampleHeight(float x, float z) const {
+    if (mesh != PrimitiveType::Terrain) return transform().position().y;
+    Mat4 toWorld = meshToWorld();
+    Mat4 toLocal = glm::inverse(toWorld);
+    Vec3 local = Vec3(toLocal * Vec4(x, 0, z, 1));
+    HeightField field{terrainHeights, terrainColumns, terrainResolution};
+    float h = field.Sample(local.x + 0.5f, local.z + 0.5f);
+    return Vec3(toWorld * Vec4(local.x, h, local.z, 1)).y;
+}
+
+}  // namespace engine
+
+REFLECT_RECORD(engine::Material, FIELDS(color, texture, textureScale, unlit))
+REFLECT_DERIVED(engine::MeshRenderer, engine::Renderer,
+                FIELDS(mesh, size, material, terrainHeights, terrainColumns, terrainResolution))

@@ -1,0 +1,44 @@
+#pragma once
+// Draws a primitive mesh with a material. The primitive is scaled by `size` inside the
+// object's transform: a Box of size (2, 1, 4), a Sphere of diameter size.x (an ellipsoid for
+// unequal sizes), a Capsule of diameter size.x and total height size.y, a Cylinder of diameter
+// size.x and height size.y, a Plane of size.x × size.z, a Wedge filling its box with the slope
+// rising toward +z, and a Terrain of size.x × size.z whose control heights are multiplied by
+// size.y. Objects with the same primitive (and capsule proportions) draw as one instanced
+// batch.
+
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
+
+#include <memory>
+
+namespace engine {
+
+class MeshRenderer : public Renderer {
+    COMPONENT(MeshRenderer)
+public:
+    PrimitiveType mesh = PrimitiveType::Box;
+    Vec3 size{1, 1, 1};
+    Material material;
+    // Terrain only: control heights, row-major, `terrainColumns` per row (rows run along z,
+    // columns along x), and the number of quads per side of the built surface.
+    std::vector<float> terrainHeights;
+    int terrainColumns = 0;
+    int terrainResolution = 32;
+
+    Bounds bounds() const override;
+    // The primitive's unit mesh (or the built terrain), rebuilt when its fields change.
+    std::shared_ptr<const Mesh> sharedMesh() const;
+    // Object space to world, with `size` applied.
+    Mat4 meshToWorld() const;
+    // World height of the terrain surface above (x, z); the object's own height elsewhere or
+    // for other primitives.
+    float SampleHeight(float x, float z) const;
+
+private:
+    mutable std::shared_ptr<const Mesh> terrain_;
+    mutable size_t terrainKey_ = 0;
+};
+
+}  // namespace engine

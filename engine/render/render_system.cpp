@@ -1,0 +1,137 @@
+#include "engine/render/render_system.h"
+
+#include "engine/core/component.h"
+#include "engine/core/log.h"
+#include "engine/platform/gl.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/light.h"
+#include "engine/render/lod_group.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/renderer.h"
+#include "engine/render/scene_environment.h"
+#include "engine/render/underwater_lens.h"
+#include "engine/render/water.h"
+
+#include <SDL.h>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+
+namespace engine {
+
+RenderSystem::RenderSystem(World& world) : world_(world) {}
+
+RenderSystem::~RenderSystem() = default;
+
+std::vector<Camera*> RenderSystem::ActiveCameras() const {
+    std::vector<Camera*> out;
+    for (Camera* c : cameras_)
+        if (c->isActiveAndEnabled()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    return out;
+}
+
+Light* RenderSystem::sun() const {
+    for (Light* l : lights_)
+        if (l->isActiveAndEnabled()) return l;
+    return nullptr;
+}
+
+const SceneEnvironment* RenderSystem::environment() const { return world_.FindObjectOfType<SceneEnvironment>(); }
+
+const Water* RenderSystem::UnderwaterFor(const Camera& camera) const {
+    Vec3 eye = camera.transform().position();
+    for (auto* lens : world_.FindObjectsOfType<UnderwaterLens>()) {
+        if (!lens->enabled() || lens->mainCamera.get() != &camera.gameObject()) continue;
+        for (const Ref<GameObject>& plane : lens->waterPlanes) {
+            if (!plane) continue;
+            for (Water* w : plane->GetComponentsInChildren<Water>())
+                if (w->isActiveAndEnabled() && w->IsBelowSurface(eye)) return w;
+        }
+        return nullptr;  // a lens names this camera: only its planes count
+    }
+    for (Renderer* r : renderers_)
+        if (auto* w = dynamic_cast<Water*>(r); w && w->isActiveAndEnabled() && w->IsBelowSurface(eye)) return w;
+    return nullptr;
+}
+
+bool RenderSystem::IsVisibleTo(const Renderer& r, const Camera& camera) const {
+    if (!camera.DrawsLayer(r.gameObject().layer())) return false;
+    if (!camera.SeesBounds(r.bounds())) return false;
+    const LODGroup* group = r.GetComponentInParent<LODGroup>();
+    return !group || !group->isActiveAndEnabled() || group->Shows(camera, r);
+}
+
+bool RenderSystem::IsVisible(const Renderer& r) const {
+    if (!r.alive() || !r.isActiveAndEnabled()) return false;
+    for (Camera* c : cameras_)
+        if (c->isActiveAndEnabled() && IsVisibleTo(r, *c)) return true;
+    return false;
+}
+
+void RenderSystem::Animate(World&, float dt) {
+    if (dt <= 0) return;
+    // A copy: simulation never enables or disables renderers, but stay safe against hooks.
+    auto list = renderers_;
+    for (Renderer* r : list)
+        if (auto* ps = dynamic_cast<ParticleSystem*>(r); ps && ps->alive() && ps->isActiveAndEnabled())
+            ps->Simulate(dt, random_);
+}
+
+platform::FrameTarget RenderSystem::target() const {
+    if (target_.width > 0) return target_;
+    if (auto* app = platform::App::Current()) return app->frameTarget();
+    return {};
+}
+
+void RenderSystem::Render(World&) {
+    stats_ = {};
+    if (glFailed_ || !SDL_GL_GetCurrentContext()) return;
+    platform::FrameTarget t = target();
+    if (t.width <= 0 || t.height <= 0) return;
+    if (!gl_) {
+        std::string error;
+        gl_ = GLRenderer::Create(error);
+        if (!gl_) {
+            // Without working shaders the game still runs; it only shows nothing of the world.
+            log::Error("renderer: " + error);
+            glFailed_ = true;
+            return;
+        }
+    }
+    gl_->Draw(*this, t, stats_);
+}
+
+bool RenderSystem::WriteScreenshot(const std::string& path, std::string& error) const {
+    platform::FrameTarget t = target();
+    if (!SDL_GL_GetCurrentContext() || t.width <= 0 || t.height <= 0) {
+        error = "screenshot " + path + ": nothing is rendered (no GL context)";
+        return false;
+    }
+    std::vector<unsigned char> pixels(static_cast<size_t>(t.width) * t.height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.framebuffer);
+    if (t.framebuffer == 0) glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    // GL rows run bottom up; a PNG's run top down.
+    stbi_flip_vertically_on_write(1);
+    int row = t.width * 4;
+    if (!stbi_write_png(path.c_str(), t.width, t.height, 4, pixels.data(), row)) {
+        error = "screenshot: cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+void RenderSystem::EndFrame(World&) {
+    auto pending = std::move(captures_);
+    captures_.clear();
+    for (const std::string& path : pending) {
+        std::string error;
+        if (!WriteScreenshot(path, error)) log::Warning(error);
+    }
+}
+
+}  // namespace engine

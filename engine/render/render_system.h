@@ -1,0 +1,104 @@
+#pragma once
+// The world's renderer: it knows every enabled camera, renderer, light and particle system,
+// advances particles in the animation step, and in the render step draws every camera into
+// the frame target when a GL context is current. Without one it draws nothing, while
+// visibility, LOD selection and particles work the same.
+//
+// Made on first use by the components that need it: world.Service<RenderSystem>().
+
+#include "engine/core/world.h"
+#include "engine/platform/app.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+class Light;
+class ParticleSystem;
+class Renderer;
+class SceneEnvironment;
+class Water;
+class GLRenderer;
+
+class RenderSystem final : public Subsystem {
+public:
+    explicit RenderSystem(World& world);
+    ~RenderSystem() override;
+
+    void Animate(World& world, float dt) override;
+    void Render(World& world) override;
+    void EndFrame(World& world) override;
+
+    // ---- registration (from the components' OnEnable / OnDisable) ----
+    void Add(Camera* c) { Insert(cameras_, c); }
+    void Remove(Camera* c) { Erase(cameras_, c); }
+    void Add(Renderer* r) { Insert(renderers_, r); }
+    void Remove(Renderer* r) { Erase(renderers_, r); }
+    void Add(Light* l) { Insert(lights_, l); }
+    void Remove(Light* l) { Erase(lights_, l); }
+
+    // Enabled cameras on active objects, in drawing order (depth, then enabling order).
+    std::vector<Camera*> ActiveCameras() const;
+    // Every enabled camera in the order it was enabled.
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+    const std::vector<Renderer*>& renderers() const { return renderers_; }
+    Light* sun() const;
+    // The world's first active SceneEnvironment, or null for the defaults.
+    const SceneEnvironment* environment() const;
+    // The water a camera is under, or null.
+    const Water* UnderwaterFor(const Camera& camera) const;
+
+    bool IsVisible(const Renderer& r) const;
+    bool IsVisibleTo(const Renderer& r, const Camera& camera) const;
+
+    // Where the picture goes when no App supplies the frame target (tests with their own
+    // context). Width 0 means "ask the App".
+    void SetTarget(platform::FrameTarget target) { target_ = target; }
+    platform::FrameTarget target() const;
+
+    // Writes the finished frame (GUI included) as a PNG at the end of this frame.
+    void CaptureScreenshot(std::string path) { captures_.push_back(std::move(path)); }
+    // Reads the frame target now and writes it; false with `error` set when there is no
+    // picture or the file cannot be written.
+    bool WriteScreenshot(const std::string& path, std::string& error) const;
+
+    // Counts of the last drawn frame, for benchmarks.
+    struct Stats {
+        int cameras = 0;
+        int drawCalls = 0;
+        int instances = 0;
+        int particles = 0;
+    };
+    const Stats& stats() const { return stats_; }
+
+    World& world() const { return world_; }
+    float renderTime() const { return static_cast<float>(world_.time.time); }
+
+private:
+    template <class T>
+    static void Insert(std::vector<T*>& v, T* x) {
+        for (T* y : v)
+            if (y == x) return;
+        v.push_back(x);
+    }
+    template <class T>
+    static void Erase(std::vector<T*>& v, T* x) {
+        std::erase(v, x);
+    }
+
+    World& world_;
+    std::vector<Camera*> cameras_;
+    std::vector<Renderer*> renderers_;
+    std::vector<Light*> lights_;
+    std::unique_ptr<GLRenderer> gl_;
+    bool glFailed_ = false;
+    platform::FrameTarget target_;
+    std::vector<std::string> captures_;
+    Stats stats_;
+    Rng random_{0x5eed};
+};
+
+}  // namespace engine
