@@ -1,0 +1,268 @@
+#include "engine/input/input.h"
+
+#include "engine/core/component.h"
+
+#include <algorithm>
+
+namespace engine {
+
+const char* TouchPhaseName(TouchPhase p) {
+    switch (p) {
+        case TouchPhase::Began: return "Began";
+        case TouchPhase::Moved: return "Moved";
+        case TouchPhase::Stationary: return "Stationary";
+        case TouchPhase::Ended: return "Ended";
+        case TouchPhase::Canceled: return "Canceled";
+    }
+    return "?";
+}
+
+InputSystem::InputSystem(World& world) : world_(world) {}
+
+void InputSystem::Push(InputEvent e) { live_.push_back(e); }
+
+void InputSystem::Schedule(const std::vector<InputEvent>& events) {
+    // Keep what is still to come, add the new ones, and keep frame order (stable).
+    std::vector<InputEvent> rest(scheduled_.begin() + static_cast<long>(nextScheduled_), scheduled_.end());
+    rest.insert(rest.end(), events.begin(), events.end());
+    std::stable_sort(rest.begin(), rest.end(),
+                     [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+    scheduled_ = std::move(rest);
+    nextScheduled_ = 0;
+}
+
+Touch* InputSystem::FindTouch(int finger) {
+    for (auto& t : touches_)
+        if (t.fingerId == finger) return &t;
+    return nullptr;
+}
+
+int InputSystem::FreeFinger(int preferred) const {
+    auto used = [&](int f) {
+        return std::any_of(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == f; });
+    };
+    if (!used(preferred)) return preferred;
+    int f = 0;
+    while (used(f)) ++f;
+    return f;
+}
+
+void InputSystem::TouchDown(int finger, Vec2 p) {
+    if (Touch* t = FindTouch(finger)) {
+        // A second press of a finger that is already down: the platform lost its release.
+        TouchMove(t->fingerId, p);
+        return;
+    }
+    touches_.push_back({finger, p, {0, 0}, TouchPhase::Began});
+}
+
+void InputSystem::TouchMove(int finger, Vec2 p) {
+    Touch* t = FindTouch(finger);
+    if (!t) return;
+    t->deltaPosition += p - t->position;
+    t->position = p;
+    if (t->phase == TouchPhase::Stationary && t->deltaPosition != Vec2(0, 0)) t->phase = TouchPhase::Moved;
+}
+
+void InputSystem::TouchEnd(int finger, Vec2 p, TouchPhase phase) {
+    Touch* t = FindTouch(finger);
+    if (!t) return;
+    if (phase == TouchPhase::Ended) {
+        t->deltaPosition += p - t->position;
+        t->position = p;
+    }
+    t->phase = phase;
+}
+
+// One event into the state, unless it would be a second change of the same finger, key or
+// button in this step: then it (and everything after it on that channel) waits a frame.
+bool InputSystem::Apply(const InputEvent& e) {
+    using T = InputEvent::Type;
+    auto contains = [](const std::vector<int>& v, int f) { return std::find(v.begin(), v.end(), f) != v.end(); };
+    switch (e.type) {
+        case T::Down:
+        case T::Up:
+        case T::Cancel:
+        case T::Move: {
+            int f = e.finger;
+            bool changed = contains(fingersChanged_, f);
+            bool blocked = contains(fingersBlocked_, f);
+            bool ending = false;
+            if (Touch* t = FindTouch(f))
+                ending = t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled;
+            if (blocked || (e.type != T::Move && changed) || (e.type == T::Move && ending)) {
+                if (!blocked) fingersBlocked_.push_back(f);
+                return false;
+            }
+            if (e.type == T::Move) {
+                TouchMove(f, e.position);
+            } else {
+                if (e.type == T::Down) {
+                    if (FindTouch(f)) {
+                        TouchMove(f, e.position);
+                        return true;
+                    }
+                    TouchDown(f, e.position);
+                } else {
+                    if (!FindTouch(f)) return true;
+                    TouchEnd(f, e.position, e.type == T::Up ? TouchPhase::Ended : TouchPhase::Canceled);
+                }
+                fingersChanged_.push_back(f);
+            }
+            return true;
+        }
+        case T::KeyDown:
+        case T::KeyUp: {
+            size_t k = Index(e.key);
+            if (keyChanged_[k]) return false;
+            bool down = e.type == T::KeyDown;
+            if (held_[k] == down) return true;  // a repeat, or a release of a key never pressed
+            keyChanged_[k] = true;
+            held_[k] = down;
+            (down ? down_ : up_)[k] = true;
+            return true;
+        }
+        case T::MouseDown:
+        case T::MouseUp:
+        case T::MouseMove: {
+            if (mouseBlocked_) return false;
+            if (e.type == T::MouseMove) {
+                mousePosition_ = e.position;
+                if (mouseFinger_ >= 0) TouchMove(mouseFinger_, e.position);
+                if (mousePointerLive_) {
+                    mousePointer_.deltaPosition += e.position - mousePointer_.position;
+                    mousePointer_.position = e.position;
+                    if (mousePointer_.phase == TouchPhase::Stationary) mousePointer_.phase = TouchPhase::Moved;
+                }
+                return true;
+            }
+            int b = std::clamp(e.finger, 0, 2);
+            bool down = e.type == T::MouseDown;
+            if (buttonChanged_[static_cast<size_t>(b)]) {
+                mouseBlocked_ = true;
+                return false;
+            }
+            if (mouseHeld_[static_cast<size_t>(b)] == down) return true;
+            // The touch that stands for the left button must be free to change as well.
+            if (b == 0 && !down && mouseFinger_ >= 0 && contains(fingersChanged_, mouseFinger_)) {
+                mouseBlocked_ = true;
+                return false;
+            }
+            buttonChanged_[static_cast<size_t>(b)] = true;
+            mouseHeld_[static_cast<size_t>(b)] = down;
+            (down ? mouseDown_ : mouseUp_)[static_cast<size_t>(b)] = true;
+            mousePosition_ = e.position;
+            if (b != 0) return true;
+            if (down && mouseAsTouch_) {
+                mouseFinger_ = FreeFinger(0);
+                TouchDown(mouseFinger_, e.position);
+                fingersChanged_.push_back(mouseFinger_);
+            } else if (down) {
+                mousePointer_ = {-1, e.position, {0, 0}, TouchPhase::Began};
+                mousePointerLive_ = true;
+            } else if (mouseFinger_ >= 0) {
+                TouchEnd(mouseFinger_, e.position, TouchPhase::Ended);
+                fingersChanged_.push_back(mouseFinger_);
+                mouseFinger_ = -1;
+            } else if (mousePointerLive_) {
+                mousePointer_.deltaPosition += e.position - mousePointer_.position;
+                mousePointer_.position = e.position;
+                mousePointer_.phase = TouchPhase::Ended;
+            }
+            return true;
+        }
+    }
+    return true;
+}
+
+void InputSystem::Input(World& world) {
+    int frame = world.time.frameCount;
+
+    // Last frame's releases are gone; what stays is stationary until it moves.
+    std::erase_if(touches_, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
+    for (auto& t : touches_) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {0, 0};
+    }
+    if (mousePointerLive_) {
+        if (mousePointer_.phase == TouchPhase::Ended) {
+            mousePointerLive_ = false;
+        } else {
+            mousePointer_.phase = TouchPhase::Stationary;
+            mousePointer_.deltaPosition = {0, 0};
+        }
+    }
+    down_.fill(false);
+    up_.fill(false);
+    mouseDown_.fill(false);
+    mouseUp_.fill(false);
+    fingersChanged_.clear();
+    fingersBlocked_.clear();
+    keyChanged_.fill(false);
+    buttonChanged_.fill(false);
+    mouseBlocked_ = false;
+
+    // What waited from last frame goes first, then this frame's scripted and live events.
+    std::vector<InputEvent> batch = std::move(deferred_);
+    deferred_.clear();
+    auto take = [&](InputEvent e) {
+        e.frame = frame;
+        if (recorder_) recorder_(e);
+        batch.push_back(e);
+    };
+    while (nextScheduled_ < scheduled_.size() && scheduled_[nextScheduled_].frame <= frame)
+        take(scheduled_[nextScheduled_++]);
+    for (auto& e : live_) take(e);
+    live_.clear();
+
+    for (auto& e : batch)
+        if (!Apply(e)) deferred_.push_back(e);
+
+    pointers_ = touches_;
+    if (mousePointerLive_) pointers_.push_back(mousePointer_);
+}
+
+// ---------------------------------------------------------------- Input
+
+namespace {
+
+InputSystem* System() {
+    World* w = World::CurrentOrNull();
+    return w ? w->FindService<InputSystem>() : nullptr;
+}
+
+const std::vector<Touch> kNoTouches;
+
+}  // namespace
+
+int Input::touchCount() {
+    auto* s = System();
+    return s ? static_cast<int>(s->touches().size()) : 0;
+}
+
+Touch Input::GetTouch(int i) {
+    auto* s = System();
+    if (!s || i < 0 || i >= static_cast<int>(s->touches().size())) return {-1, {0, 0}, {0, 0}, TouchPhase::Canceled};
+    return s->touches()[static_cast<size_t>(i)];
+}
+
+const std::vector<Touch>& Input::touches() {
+    auto* s = System();
+    return s ? s->touches() : kNoTouches;
+}
+
+bool Input::GetKey(Key k) { return System() && System()->GetKey(k); }
+bool Input::GetKeyDown(Key k) { return System() && System()->GetKeyDown(k); }
+bool Input::GetKeyUp(Key k) { return System() && System()->GetKeyUp(k); }
+Vec2 Input::mousePosition() { return System() ? System()->mousePosition() : Vec2(0); }
+bool Input::GetMouseButton(int b) { return System() && System()->GetMouseButton(b); }
+bool Input::GetMouseButtonDown(int b) { return System() && System()->GetMouseButtonDown(b); }
+bool Input::GetMouseButtonUp(int b) { return System() && System()->GetMouseButtonUp(b); }
+bool Input::mouseAsTouch() { return !System() || System()->mouseAsTouch(); }
+void Input::SetMouseAsTouch(bool on) {
+    if (auto* s = System()) s->SetMouseAsTouch(on);
+}
+
+}  // namespace engine

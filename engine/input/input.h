@@ -1,0 +1,121 @@
+#pragma once
+// Touches and keys, read by the game through engine::Input. Each frame's input step turns the
+// events that arrived (from the platform, an input script or a replay) into the touch list
+// and key states that the rest of the frame sees.
+//
+// Touch positions are screen pixels with the origin at the bottom left. A touch has the phase
+// Began in the frame its finger went down, Moved or Stationary while it stays, and Ended or
+// Canceled in the frame it lifts; a finger never begins and ends in the same frame (a release
+// that arrives in the frame of its press is delivered in the next one), so a tap is seen as a
+// press and, a frame later, a release. On a desktop the left mouse button acts as finger 0
+// unless the game turns that off (Input::SetMouseAsTouch(false)).
+
+#include "engine/core/world.h"
+#include "engine/input/input_script.h"
+#include "engine/input/key.h"
+
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vec2 position{0};       // pixels, origin at the bottom left
+    Vec2 deltaPosition{0};  // moved since the previous frame
+    TouchPhase phase = TouchPhase::Began;
+};
+
+const char* TouchPhaseName(TouchPhase p);
+
+// The world's input state; made with world.Service<InputSystem>().
+class InputSystem : public Subsystem {
+public:
+    explicit InputSystem(World& world);
+
+    // An event for the next input step (from the platform, or a test). Its frame is set then.
+    void Push(InputEvent e);
+    // Events delivered by the input step of their frame number (scripts, replays).
+    void Schedule(const std::vector<InputEvent>& events);
+    // Sees every event as the input step takes it in, with its frame: the recorder.
+    void SetRecorder(std::function<void(const InputEvent&)> recorder) { recorder_ = std::move(recorder); }
+    // Scheduled events not yet delivered.
+    size_t pendingScheduled() const { return scheduled_.size() - nextScheduled_; }
+
+    void Input(World& world) override;
+
+    // In the order their fingers went down.
+    const std::vector<Touch>& touches() const { return touches_; }
+    bool GetKey(Key k) const { return held_[Index(k)]; }
+    bool GetKeyDown(Key k) const { return down_[Index(k)]; }
+    bool GetKeyUp(Key k) const { return up_[Index(k)]; }
+    Vec2 mousePosition() const { return mousePosition_; }
+    bool GetMouseButton(int b) const { return b >= 0 && b < 3 && mouseHeld_[b]; }
+    bool GetMouseButtonDown(int b) const { return b >= 0 && b < 3 && mouseDown_[b]; }
+    bool GetMouseButtonUp(int b) const { return b >= 0 && b < 3 && mouseUp_[b]; }
+
+    bool mouseAsTouch() const { return mouseAsTouch_; }
+    void SetMouseAsTouch(bool on) { mouseAsTouch_ = on; }
+
+    // What can press GUI controls: every touch and, when the mouse is not a touch, the left
+    // mouse button as pointer -1 (with touch phases).
+    const std::vector<Touch>& pointers() const { return pointers_; }
+
+private:
+    static size_t Index(Key k) {
+        auto i = static_cast<size_t>(k);
+        return i < static_cast<size_t>(Key::Count) ? i : 0;
+    }
+    Touch* FindTouch(int finger);
+    int FreeFinger(int preferred) const;
+    bool Apply(const InputEvent& e);  // false: must wait for the next frame
+    void TouchDown(int finger, Vec2 p);
+    void TouchMove(int finger, Vec2 p);
+    void TouchEnd(int finger, Vec2 p, TouchPhase phase);
+
+    World& world_;
+    std::vector<InputEvent> live_;
+    std::vector<InputEvent> scheduled_;
+    size_t nextScheduled_ = 0;
+    std::vector<InputEvent> deferred_;
+    std::function<void(const InputEvent&)> recorder_;
+
+    std::vector<Touch> touches_;
+    std::vector<Touch> pointers_;
+    static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
+    std::array<bool, kKeys> held_{}, down_{}, up_{};
+    Vec2 mousePosition_{0};
+    std::array<bool, 3> mouseHeld_{}, mouseDown_{}, mouseUp_{};
+    int mouseFinger_ = -1;  // the touch the left button is acting as
+    bool mouseAsTouch_ = true;
+    Touch mousePointer_{-1, {0, 0}, {0, 0}, TouchPhase::Stationary};
+    bool mousePointerLive_ = false;
+
+    // Per input step: what changed, so that a second change waits a frame.
+    std::vector<int> fingersChanged_, fingersBlocked_;
+    std::array<bool, kKeys> keyChanged_{};
+    std::array<bool, 3> buttonChanged_{};
+    bool mouseBlocked_ = false;
+};
+
+// The game's view of the current world's input.
+struct Input {
+    static int touchCount();
+    // The i-th touch of this frame; out of range gives a Canceled touch with finger id -1.
+    static Touch GetTouch(int i);
+    static const std::vector<Touch>& touches();
+    static bool GetKey(Key k);
+    static bool GetKeyDown(Key k);
+    static bool GetKeyUp(Key k);
+    static Vec2 mousePosition();
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButtonUp(int button);
+    static bool mouseAsTouch();
+    static void SetMouseAsTouch(bool on);
+};
+
+}  // namespace engine

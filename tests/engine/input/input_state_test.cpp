@@ -1,0 +1,169 @@
+// The input step: touch phases and their order, taps spread over two frames, the mouse as
+// finger 0, and keys.
+
+#include "engine/input/input.h"
+#include "tests/support/world_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::InputEvent;
+using engine::Key;
+using engine::TouchPhase;
+using T = InputEvent::Type;
+
+class InputStateTest : public testing_support::WorldTest {
+protected:
+    engine::InputSystem& input = world.Service<engine::InputSystem>();
+
+    void Push(T type, int finger, float x = 0, float y = 0) {
+        InputEvent e;
+        e.type = type;
+        e.finger = finger;
+        e.position = {x, y};
+        input.Push(e);
+    }
+    void PushKey(T type, Key k) {
+        InputEvent e;
+        e.type = type;
+        e.key = k;
+        input.Push(e);
+    }
+    // "finger:Phase" for every touch, in list order.
+    std::string Touches() const {
+        std::string s;
+        for (auto& t : engine::Input::touches()) {
+            if (!s.empty()) s += ' ';
+            s += std::to_string(t.fingerId) + ":" + engine::TouchPhaseName(t.phase);
+        }
+        return s;
+    }
+};
+
+TEST_F(InputStateTest, PhasesFollowAFingerFromPressToRelease) {
+    struct Row {
+        std::vector<std::pair<T, float>> events;  // finger 0, x given, y 0
+        std::string touches;
+    };
+    const std::vector<Row> frames = {
+        {{{T::Down, 10}}, "0:Began"},
+        {{}, "0:Stationary"},
+        {{{T::Move, 30}}, "0:Moved"},
+        {{{T::Move, 30}}, "0:Stationary"},  // a move to where it is changes nothing
+        {{{T::Up, 40}}, "0:Ended"},
+        {{}, ""},
+    };
+    for (size_t i = 0; i < frames.size(); ++i) {
+        for (auto& [type, x] : frames[i].events) Push(type, 0, x);
+        Step();
+        EXPECT_EQ(Touches(), frames[i].touches) << "frame " << i;
+    }
+}
+
+TEST_F(InputStateTest, DeltaIsTheMovementSinceThePreviousFrame) {
+    Push(T::Down, 0, 10, 10);
+    Step();
+    Push(T::Move, 0, 15, 12);
+    Push(T::Move, 0, 20, 16);
+    Step();
+    auto t = engine::Input::GetTouch(0);
+    EXPECT_EQ(t.position, engine::Vec2(20, 16));
+    EXPECT_EQ(t.deltaPosition, engine::Vec2(10, 6));
+    Step();
+    EXPECT_EQ(engine::Input::GetTouch(0).deltaPosition, engine::Vec2(0, 0));
+}
+
+TEST_F(InputStateTest, ATapWithinOneFrameIsSeenAsPressThenReleaseNextFrame) {
+    Push(T::Down, 0, 5, 5);
+    Push(T::Up, 0, 5, 5);
+    Step();
+    EXPECT_EQ(Touches(), "0:Began");
+    Step();
+    EXPECT_EQ(Touches(), "0:Ended");
+    Step();
+    EXPECT_EQ(Touches(), "");
+}
+
+TEST_F(InputStateTest, TouchesKeepTheOrderTheirFingersWentDown) {
+    Push(T::Down, 3, 1, 1);
+    Push(T::Down, 1, 2, 2);
+    Step();
+    Push(T::Down, 0, 3, 3);
+    Push(T::Cancel, 3);
+    Step();
+    EXPECT_EQ(Touches(), "3:Canceled 1:Stationary 0:Began");
+    Step();
+    EXPECT_EQ(Touches(), "1:Stationary 0:Stationary");
+    EXPECT_EQ(engine::Input::GetTouch(5).fingerId, -1);
+}
+
+TEST_F(InputStateTest, TheLeftMouseButtonActsAsFingerZeroUnlessTurnedOff) {
+    Push(T::MouseDown, 0, 100, 50);
+    Step();
+    EXPECT_EQ(Touches(), "0:Began");
+    Push(T::MouseMove, 0, 120, 50);
+    Step();
+    EXPECT_EQ(Touches(), "0:Moved");
+    Push(T::MouseUp, 0, 120, 50);
+    Step();
+    EXPECT_EQ(Touches(), "0:Ended");
+    EXPECT_TRUE(engine::Input::GetMouseButtonUp(0));
+
+    engine::Input::SetMouseAsTouch(false);
+    Push(T::MouseDown, 0, 10, 10);
+    Step();
+    EXPECT_EQ(Touches(), "");
+    EXPECT_TRUE(engine::Input::GetMouseButtonDown(0));
+    ASSERT_EQ(input.pointers().size(), 1u);  // the GUI still sees the button
+    EXPECT_EQ(input.pointers()[0].fingerId, -1);
+    EXPECT_EQ(input.pointers()[0].phase, TouchPhase::Began);
+}
+
+TEST_F(InputStateTest, KeysGoDownAreHeldAndGoUp) {
+    PushKey(T::KeyDown, Key::Space);
+    Step();
+    EXPECT_TRUE(engine::Input::GetKeyDown(Key::Space));
+    EXPECT_TRUE(engine::Input::GetKey(Key::Space));
+    Step();
+    EXPECT_FALSE(engine::Input::GetKeyDown(Key::Space));
+    EXPECT_TRUE(engine::Input::GetKey(Key::Space));
+    PushKey(T::KeyUp, Key::Space);
+    Step();
+    EXPECT_TRUE(engine::Input::GetKeyUp(Key::Space));
+    EXPECT_FALSE(engine::Input::GetKey(Key::Space));
+
+    // Down and up in one frame: down this frame, up the next.
+    PushKey(T::KeyDown, Key::H);
+    PushKey(T::KeyUp, Key::H);
+    Step();
+    EXPECT_TRUE(engine::Input::GetKeyDown(Key::H));
+    EXPECT_FALSE(engine::Input::GetKeyUp(Key::H));
+    Step();
+    EXPECT_TRUE(engine::Input::GetKeyUp(Key::H));
+}
+
+TEST_F(InputStateTest, ScheduledEventsArriveAtTheirFrameAndAreRecorded) {
+    std::vector<InputEvent> seen;
+    input.SetRecorder([&](const InputEvent& e) { seen.push_back(e); });
+    InputEvent e;
+    e.type = T::Down;
+    e.frame = 3;
+    input.Schedule({e});
+    Step(2);
+    EXPECT_EQ(engine::Input::touchCount(), 0);
+    Step();
+    EXPECT_EQ(Touches(), "0:Began");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].frame, 3);
+}
+
+TEST(InputWithoutSystem, ReadsAsNoInput) {
+    engine::World w;
+    EXPECT_EQ(engine::Input::touchCount(), 0);
+    EXPECT_FALSE(engine::Input::GetKey(Key::Space));
+    EXPECT_EQ(engine::Input::GetTouch(0).phase, TouchPhase::Canceled);
+}
+
+}  // namespace
