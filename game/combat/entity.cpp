@@ -1,0 +1,30 @@
+#include "game/combat/entity.h"
+
+#include "game/progress/medals.h"
+#include "game/progress/saved_data.h"
+
+#include "engine/prefs/prefs.h"
+
+void Entity::Awake() { health = maxHealth; }
+
+void Entity::TakeDamage(float dmg) {
+    health -= dmg;
+    // No check of `dead`: a dying entity takes every further hit, and the overriding Die
+    // ignores the repeats.
+    if (health <= 0) {
+        health = 0;
+        Die();
+    }
+}
+
+void Entity::Die() {
+    if (playersKill) {
+        engine::Prefs::SetInt(SavedData::kKills, engine::Prefs::GetInt(SavedData::kKills, 0) + 1);
+        if (engine::Prefs::GetInt(SavedData::kKills, 0) == 15) Medals::Award(world(), Medals::kThird);
+    }
+    if (deathPrefab)
+        Instantiate(*deathPrefab, transform().position(), transform().rotation());
+    Destroy(&gameObject());
+}
+
+REFLECT(Entity, FIELDS(maxHealth, health, deathPrefab, dead, playersKill), METHODS(TakeDamage, Die))

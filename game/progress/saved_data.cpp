@@ -1,0 +1,40 @@
+#include "game/progress/saved_data.h"
+
+#include "game/frontend/main_menu.h"
+#include "game/progress/packed_bool_array.h"
+
+#include "engine/prefs/prefs.h"
+
+bool SavedData::WriteBoolArray(std::string_view key, const std::vector<bool>& flags) {
+    return engine::Prefs::SetString(key, PackedBoolArray::Encode(flags));
+}
+
+std::vector<bool> SavedData::ReadBoolArray(std::string_view key) {
+    if (!engine::Prefs::HasKey(key)) return {};
+    return PackedBoolArray::Decode(engine::Prefs::GetString(key, ""), key);
+}
+
+void SavedData::ApplyFirstRunDefaults() {
+    if (engine::Prefs::GetString(kHasPlayed, "") == "True") return;
+    engine::Prefs::SetString(kDetail, "VHigh");
+    engine::Prefs::SetInt(kDeaths, 0);
+    engine::Prefs::SetString(kHasPlayed, "True");
+}
+
+void SavedData::LoadMedals() {
+    if (ReadBoolArray(kMedalsWon).size() >= 3) {
+        MainMenu::medalsEarned = ReadBoolArray(kMedalsWon);
+    } else {
+        MainMenu::medalsEarned.assign(6, false);
+        WriteBoolArray(kMedalsWon, MainMenu::medalsEarned);
+    }
+}
+
+void SavedData::WipeKeepingKillsAndMedals() {
+    int kills = engine::Prefs::GetInt(kKills, 0);
+    WriteBoolArray(kMedalsWon, MainMenu::medalsEarned);
+    std::vector<bool> medals = ReadBoolArray(kMedalsWon);
+    engine::Prefs::DeleteAll();
+    engine::Prefs::SetInt(kKills, kills);
+    WriteBoolArray(kMedalsWon, medals);
+}

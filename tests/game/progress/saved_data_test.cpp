@@ -1,0 +1,79 @@
+// The game's keys: first-run defaults, the medal flags at menu start and the end-of-game wipe.
+
+#include "game/frontend/main_menu.h"
+#include "game/progress/packed_bool_array.h"
+#include "game/progress/saved_data.h"
+#include "tests/support/prefs_fixture.h"
+
+namespace {
+
+using engine::Prefs;
+
+class SavedDataTest : public testing_support::PrefsWorldTest {};
+
+TEST_F(SavedDataTest, FirstRunDefaultsOnlyWhenHasPlayedIsExactlyTrue) {
+    struct Case {
+        const char* hasPlayed;  // null: absent
+        bool applied;
+    } cases[] = {{nullptr, true}, {"True", false}, {"true", true}, {"", true}};
+    for (auto& c : cases) {
+        Prefs::DeleteAll();
+        if (c.hasPlayed) Prefs::SetString(SavedData::kHasPlayed, c.hasPlayed);
+        Prefs::SetInt(SavedData::kDeaths, 4);
+        SavedData::ApplyFirstRunDefaults();
+        EXPECT_EQ(Prefs::GetInt(SavedData::kDeaths, -1), c.applied ? 0 : 4);
+        EXPECT_EQ(Prefs::GetString(SavedData::kDetail, ""), c.applied ? "VHigh" : "");
+        EXPECT_EQ(Prefs::GetString(SavedData::kHasPlayed, ""), c.applied ? "True" : c.hasPlayed);
+    }
+}
+
+TEST_F(SavedDataTest, MedalsAtMenuStartNeedThreeOrMoreStoredFlags) {
+    struct Case {
+        std::vector<bool> stored;
+        bool absent;
+        std::vector<bool> loaded;
+    } cases[] = {
+        {{}, true, std::vector<bool>(6, false)},
+        {{true}, false, std::vector<bool>(6, false)},
+        {{true, true}, false, std::vector<bool>(6, false)},
+        {{true, false, true}, false, {true, false, true}},
+        {{false, true, false, false, false, true}, false, {false, true, false, false, false, true}},
+    };
+    for (auto& c : cases) {
+        Prefs::DeleteAll();
+        if (!c.absent) SavedData::WriteBoolArray(SavedData::kMedalsWon, c.stored);
+        SavedData::LoadMedals();
+        EXPECT_EQ(MainMenu::medalsEarned, c.loaded);
+        EXPECT_EQ(SavedData::ReadBoolArray(SavedData::kMedalsWon), c.loaded) << "stored back when replaced";
+    }
+}
+
+TEST_F(SavedDataTest, WipeKeepsOnlyKillsAndMedals) {
+    Prefs::SetInt(SavedData::kKills, 37);
+    Prefs::SetInt(SavedData::kPhase, 3);
+    Prefs::SetInt(SavedData::kDeaths, 2);
+    Prefs::SetString(SavedData::kDetail, "Low");
+    Prefs::SetString(SavedData::kHasPlayed, "True");
+    Prefs::SetString(SavedData::kFinished, "False");
+    SavedData::WriteBoolArray(SavedData::kGunsThatCanBeUsed, {true, true});
+    MainMenu::medalsEarned = {true, true, false, false, true, false};
+
+    SavedData::WipeKeepingKillsAndMedals();
+
+    EXPECT_EQ(Prefs::GetInt(SavedData::kKills, 0), 37);
+    EXPECT_EQ(SavedData::ReadBoolArray(SavedData::kMedalsWon), MainMenu::medalsEarned);
+    for (const char* gone : {SavedData::kPhase, SavedData::kDeaths, SavedData::kDetail, SavedData::kHasPlayed,
+                             SavedData::kFinished, SavedData::kGunsThatCanBeUsed})
+        EXPECT_FALSE(Prefs::HasKey(gone)) << gone;
+    EXPECT_EQ(Prefs::GetInt(SavedData::kPhase, 0), 0);
+    EXPECT_EQ(Prefs::GetString(SavedData::kDetail, ""), "");
+}
+
+TEST_F(SavedDataTest, BoolArraysRoundTripThroughTheStore) {
+    EXPECT_TRUE(SavedData::ReadBoolArray(SavedData::kGunsThatCanBeUsed).empty());
+    EXPECT_TRUE(SavedData::WriteBoolArray(SavedData::kGunsThatCanBeUsed, {true, false, true, true}));
+    EXPECT_EQ(Prefs::GetString(SavedData::kGunsThatCanBeUsed, ""), PackedBoolArray::Encode({true, false, true, true}));
+    EXPECT_EQ(SavedData::ReadBoolArray(SavedData::kGunsThatCanBeUsed), (std::vector<bool>{true, false, true, true}));
+}
+
+}  // namespace
