@@ -120,18 +120,6 @@ struct Biquad {
     }
 };
 
-double Envelope(const SoundVoice& v, double t, double duration) {
-    double level = 1;
-    if (v.attack > 0 && t < v.attack) {
-        level = t / v.attack;
-    } else if (v.decay > 0) {
-        level = v.sustain + (1 - v.sustain) * std::exp(-(t - v.attack) / v.decay);
-    }
-    double left = duration - t;
-    if (v.release > 0 && left < v.release) level *= std::max(0.0, left / v.release);
-    return level;
-}
-
 void Render(const SoundVoice& v, int index, const std::vector<Note>& notes, int rate, std::vector<float>& mix) {
     Rng rng(static_cast<uint64_t>(v.seed) * 7919u + static_cast<uint64_t>(index) + 1);
     Biquad low, high;
@@ -140,17 +128,25 @@ void Render(const SoundVoice& v, int index, const std::vector<Note>& notes, int 
     const double glide = v.frequencyEnd > 0 ? v.frequencyEnd / v.frequency : 1.0;
     const double sweep = v.lowPass > 0 && v.lowPassEnd > 0 ? v.lowPassEnd / v.lowPass : 1.0;
     const double driveNorm = v.drive > 0 ? std::tanh(static_cast<double>(v.drive)) : 1.0;
+    // Glides and decays advance by a constant factor a sample: no pow or exp in the loop.
+    const double decayStep = v.decay > 0 ? std::exp(-1.0 / (v.decay * sr)) : 1.0;
     for (const Note& n : notes) {
         auto first = static_cast<size_t>(std::llround(n.start * sr));
         auto last = std::min(mix.size(), static_cast<size_t>(std::llround((n.start + n.duration) * sr)));
+        const double samples = std::max(1.0, n.duration * sr);
+        const double glideStep = glide != 1 ? std::pow(glide, 1.0 / samples) : 1.0;
+        double f = n.frequency;
         double phase = 0;
+        double fall = 1;  // the decay's share left after the attack
         for (size_t i = first; i < last; ++i) {
             double t = static_cast<double>(i - first) / sr;
-            double along = n.duration > 0 ? t / n.duration : 0;
+            double along = t / std::max(n.duration, 1e-9);
             double clipTime = static_cast<double>(i) / sr;
-            double f = n.frequency * std::pow(glide, along);
-            if (v.vibratoDepth > 0) f *= std::pow(2.0, v.vibratoDepth / 12.0 * std::sin(kTau * v.vibratoRate * clipTime));
-            phase += f / sr;
+            double pitch = f;
+            if (v.vibratoDepth > 0)
+                pitch *= std::pow(2.0, v.vibratoDepth / 12.0 * std::sin(kTau * v.vibratoRate * clipTime));
+            f *= glideStep;
+            phase += pitch / sr;
             phase -= std::floor(phase);
             double x = 0;
             switch (v.wave) {
@@ -165,7 +161,7 @@ void Render(const SoundVoice& v, int index, const std::vector<Note>& notes, int 
                     break;
                 case Waveform::Crackle:
                     crackle *= 0.85;
-                    if (rng.value() < f / sr) crackle += rng.Range(-1.0f, 1.0f);
+                    if (rng.value() < pitch / sr) crackle += rng.Range(-1.0f, 1.0f);
                     x = crackle;
                     break;
             }
@@ -179,10 +175,19 @@ void Render(const SoundVoice& v, int index, const std::vector<Note>& notes, int 
                 x = high.Run(x);
             }
             if (v.drive > 0) x = std::tanh(x * v.drive) / driveNorm;
-            double level = v.volume * Envelope(v, t, n.duration);
+
+            double level = 1;
+            if (v.attack > 0 && t < v.attack) {
+                level = t / v.attack;
+            } else if (v.decay > 0) {
+                level = v.sustain + (1 - v.sustain) * fall;
+                fall *= decayStep;
+            }
+            double left = n.duration - t;
+            if (v.release > 0 && left < v.release) level *= std::max(0.0, left / v.release);
             if (v.tremoloDepth > 0)
                 level *= 1 - v.tremoloDepth * 0.5 * (1 - std::cos(kTau * v.tremoloRate * clipTime));
-            mix[i] += static_cast<float>(x * level);
+            mix[i] += static_cast<float>(x * level * v.volume);
         }
     }
 }

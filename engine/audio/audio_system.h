@@ -39,7 +39,6 @@ public:
     void Remove(AudioListener& listener);
 
 private:
-    World& world_;
     std::unique_ptr<AudioBackend> backend_;
     float masterVolume_ = 1;
     std::vector<Ref<AudioSource>> sources_;

@@ -68,7 +68,7 @@ bool SceneManager::Activate(const PreparedScene& scene, std::string& error) {
         }
     }
     active_ = scene.name;
-    for (auto& s : world_.subsystems()) s->SceneLoaded(world_);
+    for (size_t i = 0; i < world_.subsystems().size(); ++i) world_.subsystems()[i]->SceneLoaded(world_);
     log::Event("scene loaded: " + scene.name);
     return error.empty();
 }

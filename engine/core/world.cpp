@@ -334,7 +334,7 @@ void World::DestroySceneObjects() {
     // Pending calls and destroys of the old scene die with it; those of kept objects remain.
     FlushDestruction();
     std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.target.object(); });
-    for (auto& s : subsystems_) s->SceneUnloaded(*this);
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->SceneUnloaded(*this);
 }
 
 void World::RunDelayedDestroys() {
@@ -426,6 +426,8 @@ void World::RunInvokes() {
 
 // ---------------------------------------------------------------- frame
 
+// Systems may be made during another system's step (a hook creating the first sound source):
+// every walk over the list goes by index, so that it may grow under the walk.
 void World::AddSubsystem(std::shared_ptr<Subsystem> s) { subsystems_.push_back(std::move(s)); }
 
 void World::RunFixedSteps() {
@@ -439,7 +441,7 @@ void World::RunFixedSteps() {
                 c->isActiveAndEnabled())
                 c->FixedUpdate();
         }
-        for (auto& s : subsystems_) s->FixedStep(*this, step);
+        for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->FixedStep(*this, step);
         time.inFixedStep = false;
     }
 }
@@ -449,7 +451,7 @@ void World::Frame(float realDelta) {
     time.Advance(realDelta);
 
     // 1. input
-    for (auto& s : subsystems_) s->Input(*this);
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Input(*this);
     // 2. scene loads, then Start of what is new
     scenes.Update();
     RunStarts();
@@ -465,7 +467,7 @@ void World::Frame(float realDelta) {
     RunInvokes();
     RunRoutines();
     // 6. animation
-    for (auto& s : subsystems_) s->Animate(*this, time.deltaTime);
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Animate(*this, time.deltaTime);
     // 7. LateUpdate, then destruction
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
@@ -476,9 +478,9 @@ void World::Frame(float realDelta) {
     RunDelayedDestroys();
     FlushDestruction();
     // 8. rendering and the GUI
-    for (auto& s : subsystems_) s->Render(*this);
-    for (auto& s : subsystems_) s->Gui(*this);
-    for (auto& s : subsystems_) s->EndFrame(*this);
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Render(*this);
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Gui(*this);
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->EndFrame(*this);
 }
 
 }  // namespace engine

@@ -1,6 +1,26 @@
 // Controllers and clips with an error are refused with the field that is wrong.
 
 #include "tests/engine/anim/anim_fixtures.h"
+#include "tests/engine/anim/yaml_asset_reader.h"
+
+namespace {
+
+std::vector<std::string> gCalls;
+
+// Answers the events of the shipped hands clips, as the hands rig does.
+class AnimTestHandsRig : public engine::Component {
+    COMPONENT(AnimTestHandsRig)
+public:
+    void Shoot() { gCalls.push_back("Shoot"); }
+    void Reload() { gCalls.push_back("Reload"); }
+    void StartReload() { gCalls.push_back("StartReload"); }
+    void StopReload() { gCalls.push_back("StopReload"); }
+    void PlayReloadSound(int i) { gCalls.push_back("PlayReloadSound " + std::to_string(i)); }
+};
+
+}  // namespace
+
+REFLECT(AnimTestHandsRig, METHODS(Shoot, Reload, StartReload, StopReload, PlayReloadSound))
 
 namespace {
 
@@ -91,3 +111,45 @@ TEST(AnimationAssetTest, AnUncheckedControllerInstallsAsNone) {
 }
 
 }  // namespace
+
+TEST(AnimationAssetTest, EveryShippedControllerAndClipLoads) {
+    for (auto [kind, folder] : {std::pair{"controller", "controllers"}, std::pair{"anim", "anims"}}) {
+        auto names = asset_test::Names(folder);
+        EXPECT_FALSE(names.empty()) << folder;
+        for (const std::string& name : names) {
+            std::string error;
+            EXPECT_TRUE(asset_test::Load(kind, name, error)) << error;
+        }
+    }
+}
+
+class ShippedHandsTest : public testing_support::WorldTest {};
+
+TEST_F(ShippedHandsTest, TheDefaultHandsFireReloadAndMoveTheArms) {
+    std::string error;
+    auto asset = asset_test::Load("controller", "DefaultController", error);
+    ASSERT_TRUE(asset) << error;
+    gCalls.clear();
+    auto* hands = world.CreateObject("Hands");
+    auto* arms = world.CreateObject("Arms", &hands->transform());
+    hands->AddComponent<AnimTestHandsRig>();
+    auto* a = hands->AddComponent<engine::Animator>();
+    a->SetController(engine::AnimatorControllerRef(std::dynamic_pointer_cast<const AnimatorController>(asset)));
+    EXPECT_TRUE(a->GetBool("InWater"));
+    a->SetBool("InWater", false);
+    Step(2);
+    ASSERT_EQ(a->currentStateName(), "Idle");
+
+    a->SetTrigger("Fire");
+    Step();
+    EXPECT_EQ(a->currentStateName(), "Fire");
+    Step(2);
+    EXPECT_LT(arms->transform().localPosition().z, 0.4f - 0.01f);  // the kick
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"Shoot"}));
+
+    gCalls.clear();
+    a->SetTrigger("Reload");
+    StepSeconds(2);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"StartReload", "PlayReloadSound 0", "Reload", "StopReload"}));
+    EXPECT_EQ(a->currentStateName(), "Idle");
+}
