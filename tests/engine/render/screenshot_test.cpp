@@ -7,6 +7,7 @@
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_fixture.h"
 #include "engine/render/render_system.h"
+#include "engine/render/screen_overlay.h"
 #include "tests/engine/render/offscreen_gl.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,34 @@ TEST_P(FixturePicture, LowQualityStillShowsTheScene) {
     Frames(3);
     gl.Read();
     ExpectFixture(FixtureProbes(*world), [&](float x, float y) { return gl.At(x, y); }, GetParam().name);
+}
+
+TEST_P(FixturePicture, BelowTheWaterTheViewIsTinted) {
+    Camera* cam = Camera::main();
+    cam->transform().SetPosition({0, -0.5f, 30});  // under the sea's surface at y 0.3
+    Frames(2);
+    gl.Read();
+    for (Vec2 at : {Vec2(kWidth * 0.5f, kHeight - 3.0f), Vec2(kWidth * 0.5f, kHeight * 0.5f)}) {
+        Pixel p = gl.At(at.x, at.y);
+        EXPECT_TRUE(p.g > p.r && p.b > p.r && p.r + p.g + p.b < 240)
+            << "rgb(" << p.r << ", " << p.g << ", " << p.b << ") at " << at.x << "," << at.y;
+    }
+}
+
+TEST_P(FixturePicture, AnOverlayDarkensTheEdgesByItsIntensity) {
+    auto* overlay = Camera::main()->gameObject().AddComponent<ScreenOverlay>();
+    overlay->color = {0, 0, 0, 1};
+    overlay->intensity = 0;
+    Frames(1);
+    gl.Read();
+    Pixel centreBefore = gl.At(kWidth / 2, kHeight / 2);
+    overlay->intensity = 2;
+    Frames(1);
+    gl.Read();
+    Pixel corner = gl.At(1, 1), centre = gl.At(kWidth / 2, kHeight / 2);
+    EXPECT_LT(corner.r + corner.g + corner.b, 10);
+    EXPECT_NEAR(centre.r, centreBefore.r, 3);
+    EXPECT_NEAR(centre.g, centreBefore.g, 3);
 }
 
 TEST_P(FixturePicture, AScreenshotIsThePictureWithTheGui) {
