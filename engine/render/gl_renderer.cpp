@@ -319,7 +319,7 @@ const SceneEnvironment& DefaultEnvironment() {
     return defaults;
 }
 
-unsigned UploadImage(const Image& img, bool repeat, bool mipmaps) {
+unsigned UploadImage(const TextureImage& img, bool repeat, bool mipmaps) {
     GLuint tex = 0;
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
@@ -342,6 +342,7 @@ struct GLRenderer::Frame {
     const RenderSystem* rs = nullptr;
     const Camera* cam = nullptr;
     Mat4 viewProj{1};
+    Camera::Frustum frustum;
     Vec3 eye{0}, right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
     Vec3 sunDir{0, 1, 0}, sunColor{1};
     Vec3 fogColor{0};
@@ -447,16 +448,16 @@ GLRenderer::GpuMesh& GLRenderer::Upload(const std::shared_ptr<const Mesh>& mesh)
     glGenBuffers(1, &g.ibo);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(Vertex)),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(MeshVertex)),
                  mesh->vertices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * 4), mesh->indices.data(),
                  GL_STATIC_DRAW);
@@ -540,6 +541,7 @@ void GLRenderer::DrawCamera(const RenderSystem& rs, const Camera& cam, platform:
     f.rs = &rs;
     f.cam = &cam;
     f.viewProj = cam.viewProjectionMatrix();
+    f.frustum = cam.frustum();
     f.eye = cam.transform().position();
     f.right = cam.transform().right();
     f.up = cam.transform().up();
@@ -642,15 +644,16 @@ void GLRenderer::DrawMeshes(Frame& f, RenderSystem::Stats& stats) {
         auto* mr = dynamic_cast<MeshRenderer*>(r);
         if (!mr || !mr->isActiveAndEnabled()) continue;
         if (!f.cam->DrawsLayer(mr->gameObject().layer())) continue;
-        Bounds b = mr->bounds();
-        if (!f.cam->frustum().Intersects(b)) continue;
+        std::shared_ptr<const Mesh> mesh = mr->sharedMesh();
+        Mat4 model = mr->meshToWorld();
+        Bounds b = MeshRenderer::WorldBounds(mesh->bounds, model);
+        if (!f.frustum.Intersects(b)) continue;
         float keep = f.LodKeep(*mr);
         if (keep == 0) continue;
         MeshItem item;
-        item.mesh = mr->sharedMesh();
+        item.mesh = std::move(mesh);
         item.texture = static_cast<int>(mr->material.texture);
         item.distance = Distance(b.center, f.eye);
-        Mat4 model = mr->meshToWorld();
         glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
         PutMat4(item.data, model);
         for (int c = 0; c < 3; ++c)

@@ -20,9 +20,9 @@ void Mesh::RecalculateBounds() {
 
 void Mesh::OrientTriangles() {
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-        const Vertex& a = vertices[indices[i]];
-        const Vertex& b = vertices[indices[i + 1]];
-        const Vertex& c = vertices[indices[i + 2]];
+        const MeshVertex& a = vertices[indices[i]];
+        const MeshVertex& b = vertices[indices[i + 1]];
+        const MeshVertex& c = vertices[indices[i + 2]];
         Vec3 face = glm::cross(b.position - a.position, c.position - a.position);
         if (glm::dot(face, a.normal + b.normal + c.normal) < 0) std::swap(indices[i + 1], indices[i + 2]);
     }

@@ -13,14 +13,14 @@ namespace engine {
 
 enum class PrimitiveType { Box, Sphere, Capsule, Cylinder, Plane, Wedge, Terrain };
 
-struct Vertex {
+struct MeshVertex {
     Vec3 position{0};
     Vec3 normal{0, 1, 0};
     Vec2 uv{0};
 };
 
 struct Mesh {
-    std::vector<Vertex> vertices;
+    std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices;  // three per triangle
     Bounds bounds;                  // in object space
 

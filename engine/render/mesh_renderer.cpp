@@ -50,20 +50,17 @@ Mat4 MeshRenderer::meshToWorld() const {
     return transform().localToWorldMatrix() * TRS(vec::zero, Identity(), MeshScale(mesh, size));
 }
 
-Bounds MeshRenderer::bounds() const {
-    auto m = sharedMesh();
-    Mat4 toWorld = meshToWorld();
-    Vec3 c = m->bounds.center, e = m->bounds.extents;
-    // The box of a transformed box: centre moves, extents add up by absolute matrix entries.
-    Vec3 wc = Vec3(toWorld * Vec4(c, 1));
-    Vec3 we{0};
-    for (int col = 0; col < 3; ++col)
-        for (int row = 0; row < 3; ++row) we[row] += std::abs(toWorld[col][row]) * e[col];
+Bounds MeshRenderer::WorldBounds(const Bounds& local, const Mat4& toWorld) {
+    // The centre moves with the matrix; the extents add up by the absolute matrix entries.
     Bounds b;
-    b.center = wc;
-    b.extents = we;
+    b.center = Vec3(toWorld * Vec4(local.center, 1));
+    b.extents = Vec3(0);
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row) b.extents[row] += std::abs(toWorld[col][row]) * local.extents[col];
     return b;
 }
+
+Bounds MeshRenderer::bounds() const { return WorldBounds(sharedMesh()->bounds, meshToWorld()); }
 
 float MeshRenderer::SampleHeight(float x, float z) const {
     if (mesh != PrimitiveType::Terrain) return transform().position().y;

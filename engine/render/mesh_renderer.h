@@ -28,6 +28,8 @@ public:
     int terrainResolution = 32;
 
     Bounds bounds() const override;
+    // The box around an object-space box carried by `toWorld`.
+    static Bounds WorldBounds(const Bounds& local, const Mat4& toWorld);
     // The primitive's unit mesh (or the built terrain), rebuilt when its fields change.
     std::shared_ptr<const Mesh> sharedMesh() const;
     // Object space to world, with `size` applied.

@@ -43,13 +43,13 @@ float Fbm(float u, float v, int period, int octaves, uint32_t seed) {
 
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f)); }
 
-void Put(Image& img, int x, int y, float r, float g, float b, float a) {
+void Put(TextureImage& img, int x, int y, float r, float g, float b, float a) {
     uint8_t* p = img.at(x, y);
     p[0] = Byte(r), p[1] = Byte(g), p[2] = Byte(b), p[3] = Byte(a);
 }
 
-Image Blank(int w, int h) {
-    Image img;
+TextureImage Blank(int w, int h) {
+    TextureImage img;
     img.width = w, img.height = h;
     img.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
     return img;
@@ -83,10 +83,10 @@ float Pattern(TextureKind kind, float u, float v) {
 
 }  // namespace
 
-Image GenerateTexture(TextureKind kind, int size) {
+TextureImage GenerateTexture(TextureKind kind, int size) {
     if (kind == TextureKind::None) size = 1;
     size = Clamp(size, 1, 1024);
-    Image img = Blank(size, size);
+    TextureImage img = Blank(size, size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
@@ -97,8 +97,8 @@ Image GenerateTexture(TextureKind kind, int size) {
     return img;
 }
 
-Image GenerateCloudNoise(int size) {
-    Image img = Blank(size, size);
+TextureImage GenerateCloudNoise(int size) {
+    TextureImage img = Blank(size, size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             float u = static_cast<float>(x) / static_cast<float>(size);
@@ -132,8 +132,8 @@ const SpriteAtlas* FindAtlas(std::string_view name) {
     return nullptr;
 }
 
-Image GenerateAtlas(const SpriteAtlas& atlas, int frameSize) {
-    Image img = Blank(atlas.columns * frameSize, atlas.rows * frameSize);
+TextureImage GenerateAtlas(const SpriteAtlas& atlas, int frameSize) {
+    TextureImage img = Blank(atlas.columns * frameSize, atlas.rows * frameSize);
     const int n = atlas.frameCount();
     for (int f = 0; f < n; ++f) {
         int ox = (f % atlas.columns) * frameSize, oy = (f / atlas.columns) * frameSize;

@@ -14,7 +14,7 @@ namespace engine {
 
 enum class TextureKind { None, Checker, Noise, Stripes, Bricks, Planks, Sand };
 
-struct Image {
+struct TextureImage {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba;  // rows from the top
@@ -24,9 +24,9 @@ struct Image {
 };
 
 // A tileable pattern of `size` × `size` texels (None is one white texel).
-Image GenerateTexture(TextureKind kind, int size);
+TextureImage GenerateTexture(TextureKind kind, int size);
 // Tileable fractal noise in every channel, for the clouds.
-Image GenerateCloudNoise(int size);
+TextureImage GenerateCloudNoise(int size);
 
 // A procedural sprite sheet: `columns` × `rows` frames of equal size, read left to right,
 // top to bottom.
@@ -44,7 +44,7 @@ struct SpriteAtlas {
 // "fire". Null for any other name.
 const SpriteAtlas* FindAtlas(std::string_view name);
 const std::vector<SpriteAtlas>& AllAtlases();
-Image GenerateAtlas(const SpriteAtlas& atlas, int frameSize);
+TextureImage GenerateAtlas(const SpriteAtlas& atlas, int frameSize);
 
 }  // namespace engine
 

@@ -77,7 +77,9 @@ void BuildRenderFixture(World& w) {
 
     GameObject* smoke = w.CreateObject("Smoke");
     smoke->transform().SetPosition({-9, 0.5f, 14});
-    smoke->AddComponent<ParticleSystem>()->effect = "smoke";
+    auto* plume = smoke->AddComponent<ParticleSystem>();
+    plume->effect = "smoke";
+    plume->Emit(8);  // already smoking in the first frame
 
     GameObject* flare = w.CreateObject("Flare");
     flare->transform().SetPosition({7, 4.5f, 12});

@@ -1,0 +1,122 @@
+// Primitive meshes: their extents, outward-facing winding, and terrain heights.
+
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "tests/support/world_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace engine;
+
+struct PrimitiveCase {
+    const char* name;
+    std::shared_ptr<const Mesh> mesh;
+    Vec3 size;
+};
+
+
+std::vector<PrimitiveCase> Cases() {
+    return {
+        {"box", primitives::Box(), {1, 1, 1}},
+        {"sphere", primitives::Sphere(), {1, 1, 1}},
+        {"cylinder", primitives::Cylinder(), {1, 1, 1}},
+        {"plane", primitives::Plane(), {1, 0, 1}},
+        {"wedge", primitives::Wedge(), {1, 1, 1}},
+        {"capsule of height 3", primitives::Capsule(3), {1, 3, 1}},
+        {"grid", primitives::Grid(4), {1, 0, 1}},
+    };
+}
+
+TEST(PrimitiveMeshes, AreCentredWithTheirUnitSize) {
+    for (const auto& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(c.mesh->bounds.center.x, 0, 1e-5f);
+        EXPECT_NEAR(c.mesh->bounds.center.y, 0, 1e-5f);
+        EXPECT_NEAR(c.mesh->bounds.center.z, 0, 1e-5f);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(c.mesh->bounds.size()[i], c.size[i], 1e-4f) << "axis " << i;
+        EXPECT_GT(c.mesh->triangleCount(), 0u);
+    }
+}
+
+// The renderer culls back faces by winding, so every triangle of a closed convex primitive
+// must wind outward: its face normal points away from the centre.
+TEST(PrimitiveMeshes, TrianglesWindOutward) {
+    for (const auto& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        const Mesh& m = *c.mesh;
+        int inward = 0;
+        for (size_t i = 0; i < m.indices.size(); i += 3) {
+            Vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
+                 d = m.vertices[m.indices[i + 2]].position;
+            Vec3 face = glm::cross(b - a, d - a);
+            if (glm::dot(face, face) < 1e-12f) continue;  // pole slivers
+            Vec3 out = m.vertices[m.indices[i]].normal;
+            if (glm::dot(face, out) < 0) ++inward;
+        }
+        EXPECT_EQ(inward, 0);
+    }
+}
+
+TEST(HeightFieldSampling, InterpolatesTheControlGrid) {
+    HeightField f{{0, 1, 2, 4}, 2, 8};  // two columns, two rows
+    struct Case {
+        float u, v, height;
+    } cases[] = {
+        {0, 0, 0}, {1, 0, 1}, {0, 1, 2}, {1, 1, 4}, {0.5f, 0, 0.5f}, {0.5f, 0.5f, 1.75f},
+        {-3, 0, 0},  // outside clamps to the edge
+    };
+    for (auto& c : cases) EXPECT_FLOAT_EQ(f.Sample(c.u, c.v), c.height) << c.u << ", " << c.v;
+    EXPECT_EQ(HeightField{}.Sample(0.5f, 0.5f), 0);
+}
+
+class MeshRendererTest : public testing_support::WorldTest {};
+
+TEST_F(MeshRendererTest, TerrainSpansItsSizeAndSamplesWorldHeights) {
+    GameObject* o = world.CreateObject("Bank");
+    o->transform().SetPosition({10, 1, 0});
+    auto* mr = o->AddComponent<MeshRenderer>();
+    mr->mesh = PrimitiveType::Terrain;
+    mr->size = {20, 3, 10};
+    mr->terrainColumns = 2;
+    mr->terrainHeights = {0, 1, 0, 1};  // rising toward +x
+    Bounds b = mr->bounds();
+    EXPECT_NEAR(b.min().x, 0, 1e-4f);
+    EXPECT_NEAR(b.max().x, 20, 1e-4f);
+    EXPECT_NEAR(b.max().y, 4, 1e-4f);
+    EXPECT_NEAR(mr->SampleHeight(0, 0), 1, 1e-4f);
+    EXPECT_NEAR(mr->SampleHeight(15, 2), 3.25f, 1e-4f);
+
+    auto before = mr->sharedMesh();
+    mr->terrainHeights[0] = 0.5f;
+    EXPECT_NE(mr->sharedMesh(), before) << "a changed height rebuilds the surface";
+}
+
+TEST_F(MeshRendererTest, BoundsFollowSizeRotationAndScale) {
+    GameObject* o = world.CreateObject("Crate");
+    o->transform().SetPosition({1, 2, 3});
+    o->transform().SetEulerAngles({0, 90, 0});
+    o->transform().SetLocalScale({2, 2, 2});
+    auto* mr = o->AddComponent<MeshRenderer>();
+    mr->size = {4, 1, 1};
+    Bounds b = mr->bounds();
+    EXPECT_NEAR(b.center.x, 1, 1e-4f);
+    EXPECT_NEAR(b.size().x, 2, 1e-4f);  // the long side now lies along z
+    EXPECT_NEAR(b.size().z, 8, 1e-4f);
+    EXPECT_NEAR(b.size().y, 2, 1e-4f);
+}
+
+TEST_F(MeshRendererTest, SameProportionsShareOneMesh) {
+    auto make = [&](PrimitiveType kind, Vec3 size) {
+        auto* mr = world.CreateObject("m")->AddComponent<MeshRenderer>();
+        mr->mesh = kind;
+        mr->size = size;
+        return mr->sharedMesh();
+    };
+    EXPECT_EQ(make(PrimitiveType::Box, {1, 2, 3}), make(PrimitiveType::Box, {5, 5, 5}));
+    EXPECT_EQ(make(PrimitiveType::Capsule, {1, 2, 1}), make(PrimitiveType::Capsule, {2, 4, 2}));
+    EXPECT_NE(make(PrimitiveType::Capsule, {1, 2, 1}), make(PrimitiveType::Capsule, {1, 3, 1}));
+}
+
+}  // namespace
