@@ -3,9 +3,9 @@
 #include "engine/core/dump.h"
 #include "engine/core/log.h"
 #include "engine/platform/gl.h"
+#include "engine/platform/screenshot.h"
 
 #include <SDL.h>
-#include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <fstream>
@@ -147,20 +147,7 @@ bool App::WriteScreenshot(const std::string& path, std::string& error) {
         error = "--screenshot: no picture was rendered";
         return false;
     }
-    int w = target_.width, h = target_.height;
-    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.framebuffer);
-    if (target_.framebuffer == 0) glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    // Opaque: what the player saw, whatever alpha the passes left behind.
-    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-    stbi_flip_vertically_on_write(1);
-    if (!stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4)) {
-        error = "--screenshot: cannot write " + path;
-        return false;
-    }
-    return true;
+    return WriteFramebufferPng(target_, path, error);
 }
 
 int App::Run() {

@@ -3,6 +3,7 @@
 #include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/platform/gl.h"
+#include "engine/platform/screenshot.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/light.h"
@@ -14,7 +15,6 @@
 #include "engine/render/water.h"
 
 #include <SDL.h>
-#include <stb/stb_image_write.h>
 
 #include <algorithm>
 
@@ -104,25 +104,7 @@ void RenderSystem::Render(World&) {
 }
 
 bool RenderSystem::WriteScreenshot(const std::string& path, std::string& error) const {
-    platform::FrameTarget t = target();
-    if (!SDL_GL_GetCurrentContext() || t.width <= 0 || t.height <= 0) {
-        error = "screenshot " + path + ": nothing is rendered (no GL context)";
-        return false;
-    }
-    std::vector<unsigned char> pixels(static_cast<size_t>(t.width) * t.height * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.framebuffer);
-    if (t.framebuffer == 0) glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-    // GL rows run bottom up; a PNG's run top down.
-    stbi_flip_vertically_on_write(1);
-    int row = t.width * 4;
-    if (!stbi_write_png(path.c_str(), t.width, t.height, 4, pixels.data(), row)) {
-        error = "screenshot: cannot write " + path;
-        return false;
-    }
-    return true;
+    return platform::WriteFramebufferPng(target(), path, error);
 }
 
 void RenderSystem::EndFrame(World&) {
