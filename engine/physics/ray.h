@@ -1,5 +1,6 @@
 #pragma once
-// The ray through a point of a perspective camera's view.
+// The ray through a point of a perspective camera's view. Ray itself is the one of
+// engine/math, shared with the renderer's cameras.
 
 #include "engine/math/ray.h"
 

@@ -134,4 +134,21 @@ TEST_F(PhysicsTest, ChildCollidersJoinTheirAncestorsBody) {
     EXPECT_EQ(hit.rigidbody(), nullptr);
 }
 
+TEST(PhysicsTeardown, AWorldEndsWithBodiesListedBeforeTheirCollidersStillInIt) {
+    // The body's object lists its Rigidbody before its collider, as templates usually do:
+    // the world's end frees the transform before the body lets go of the collider.
+    auto world = std::make_unique<World>();
+    for (int i = 0; i < 3; ++i) {
+        auto* o = world->CreateObject("round");
+        o->transform().SetPosition({static_cast<float>(i), 1, 0});
+        o->AddComponent<Rigidbody>();
+        o->AddComponent<SphereCollider>()->radius = 0.05f;
+        auto* limb = world->CreateObject("limb", &o->transform());
+        limb->AddComponent<BoxCollider>();
+    }
+    world->Frame(0.02f);
+    world.reset();
+    SUCCEED();
+}
+
 }  // namespace
