@@ -122,6 +122,7 @@ bool InputSystem::Apply(const InputEvent& e) {
             (down ? down_ : up_)[k] = true;
             return true;
         }
+        case T::FrameTime: return true;  // taken by the input step before anything else
         case T::MouseDown:
         case T::MouseUp:
         case T::MouseMove: {
@@ -178,6 +179,33 @@ bool InputSystem::Apply(const InputEvent& e) {
 void InputSystem::Input(World& world) {
     int frame = world.time.frameCount;
 
+    // A recorded frame length replaces the one this run measured: the clock is put back to
+    // where the last frame left it and advanced again, exactly as the recorded run did.
+    for (size_t i = nextScheduled_; i < scheduled_.size() && scheduled_[i].frame <= frame; ++i) {
+        const InputEvent& e = scheduled_[i];
+        if (e.type != InputEvent::Type::FrameTime || e.frame != frame) continue;
+        Clock& c = world.time;
+        if (haveLastClock_) {
+            c.time = lastClock_.time;
+            c.unscaledTime = lastClock_.unscaledTime;
+        } else {
+            c.time -= c.deltaTime;
+            c.unscaledTime -= c.unscaledDeltaTime;
+        }
+        --c.frameCount;
+        c.Advance(e.seconds);
+        if (recorder_) recorder_(e);
+    }
+    if (recordFrameTimes_ && recorder_) {
+        InputEvent e;
+        e.type = InputEvent::Type::FrameTime;
+        e.frame = frame;
+        e.seconds = world.time.unscaledDeltaTime;
+        recorder_(e);
+    }
+    lastClock_ = world.time;
+    haveLastClock_ = true;
+
     // Last frame's releases are gone; what stays is stationary until it moves.
     std::erase_if(touches_, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -212,8 +240,8 @@ void InputSystem::Input(World& world) {
         if (recorder_) recorder_(e);
         batch.push_back(e);
     };
-    while (nextScheduled_ < scheduled_.size() && scheduled_[nextScheduled_].frame <= frame)
-        take(scheduled_[nextScheduled_++]);
+    for (; nextScheduled_ < scheduled_.size() && scheduled_[nextScheduled_].frame <= frame; ++nextScheduled_)
+        if (scheduled_[nextScheduled_].type != InputEvent::Type::FrameTime) take(scheduled_[nextScheduled_]);
     for (auto& e : live_) take(e);
     live_.clear();
 

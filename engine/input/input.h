@@ -42,6 +42,8 @@ public:
     void Schedule(const std::vector<InputEvent>& events);
     // Sees every event as the input step takes it in, with its frame: the recorder.
     void SetRecorder(std::function<void(const InputEvent&)> recorder) { recorder_ = std::move(recorder); }
+    // Writes each frame's length to the recorder, for runs whose frames follow the wall clock.
+    void SetRecordFrameTimes(bool on) { recordFrameTimes_ = on; }
     // Scheduled events not yet delivered.
     size_t pendingScheduled() const { return scheduled_.size() - nextScheduled_; }
 
@@ -82,6 +84,9 @@ private:
     size_t nextScheduled_ = 0;
     std::vector<InputEvent> deferred_;
     std::function<void(const InputEvent&)> recorder_;
+    bool recordFrameTimes_ = false;
+    Clock lastClock_;  // the clock as the previous input step left it
+    bool haveLastClock_ = false;
 
     std::vector<Touch> touches_;
     std::vector<Touch> pointers_;

@@ -127,6 +127,8 @@ bool StartInput(platform::App& app, std::string& error) {
         gState->record << "# landfall input recording\nscreen " << world.screen.width << " "
                        << world.screen.height << "\n";
         gState->record.flush();
+        // Frames that follow the wall clock are written down with their lengths.
+        input.SetRecordFrameTimes(!opt.headless && !opt.dtGiven && opt.replay.empty());
         input.SetRecorder([](const InputEvent& e) {
             gState->record << FormatInputEvent(e) << "\n";
             gState->record.flush();

@@ -30,7 +30,7 @@ constexpr EventSyntax kSyntax[] = {
     {"mouseup", InputEvent::Type::MouseUp, EventSyntax::ButtonXY},
 };
 constexpr const char* kWords =
-    "down, move, up, cancel, tap, keydown, keyup, press, mousedown, mousemove, mouseup";
+    "down, move, up, cancel, tap, keydown, keyup, press, mousedown, mousemove, mouseup, dt";
 
 std::vector<std::string> Split(std::string_view line) {
     std::vector<std::string> out;
@@ -132,6 +132,14 @@ bool ParseInputScript(std::string_view text, std::string_view fileName, InputScr
             out.events.push_back(e);
             continue;
         }
+        if (word == "dt") {
+            if (!args(1, "SECONDS")) return false;
+            if (!ToFloat(w[2], e.seconds) || e.seconds < 0)
+                return fail("dt: seconds: expected the frame's length in seconds (0 or more), got \"" + w[2] + "\"");
+            e.type = InputEvent::Type::FrameTime;
+            out.events.push_back(e);
+            continue;
+        }
         const EventSyntax* syn = nullptr;
         for (auto& s : kSyntax)
             if (word == s.word) syn = &s;
@@ -203,6 +211,9 @@ std::string FormatInputEvent(const InputEvent& e) {
         case InputEvent::Type::MouseMove:
             std::snprintf(buf, sizeof buf, "%d mousemove %.9g %.9g", e.frame,
                           static_cast<double>(e.position.x), static_cast<double>(e.position.y));
+            break;
+        case InputEvent::Type::FrameTime:
+            std::snprintf(buf, sizeof buf, "%d dt %.9g", e.frame, static_cast<double>(e.seconds));
             break;
     }
     return buf;
