@@ -52,7 +52,9 @@ uint32_t DrawList::Vertex(Vec2 p, Vec2 uv, uint32_t color) {
 }
 
 void DrawList::Tri(uint32_t a, uint32_t b, uint32_t c) {
-    indices.insert(indices.end(), {a, b, c});
+    indices.push_back(a);
+    indices.push_back(b);
+    indices.push_back(c);
     commands.back().indexCount += 3;
 }
 

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 namespace engine {
 
@@ -37,6 +38,31 @@ struct FontFace::Impl {
     std::vector<unsigned char> data;
     stbtt_fontinfo info{};
     int ascent = 0, descent = 0, lineGap = 0;
+
+    // stb_truetype looks glyphs and kerning up in the font's tables each time; text is
+    // measured and drawn every frame, so what was looked up is kept (in font units).
+    struct Metrics {
+        int glyph;
+        int advance;
+    };
+    std::mutex mutex;
+    std::unordered_map<uint32_t, Metrics> metrics;
+    std::unordered_map<uint64_t, int> kerning;
+
+    Metrics Lookup(uint32_t cp) {
+        auto it = metrics.find(cp);
+        if (it != metrics.end()) return it->second;
+        Metrics m{stbtt_FindGlyphIndex(&info, static_cast<int>(cp)), 0};
+        int lsb = 0;
+        stbtt_GetGlyphHMetrics(&info, m.glyph, &m.advance, &lsb);
+        return metrics.emplace(cp, m).first->second;
+    }
+    int Kern(int a, int b) {
+        uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+        auto it = kerning.find(key);
+        if (it != kerning.end()) return it->second;
+        return kerning.emplace(key, stbtt_GetGlyphKernAdvance(&info, a, b)).first->second;
+    }
 };
 
 FontFace::~FontFace() = default;
@@ -79,11 +105,10 @@ float FontFace::LineHeight(int px) const {
 }
 
 float FontFace::Advance(uint32_t cp, uint32_t next, int px) const {
-    int adv = 0, lsb = 0;
-    int g = stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp));
-    stbtt_GetGlyphHMetrics(&impl_->info, g, &adv, &lsb);
-    int kern = next ? stbtt_GetGlyphKernAdvance(&impl_->info, g, stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(next))) : 0;
-    return static_cast<float>(adv + kern) * Scale(px);
+    std::lock_guard lock(impl_->mutex);
+    auto m = impl_->Lookup(cp);
+    int kern = next ? impl_->Kern(m.glyph, impl_->Lookup(next).glyph) : 0;
+    return static_cast<float>(m.advance + kern) * Scale(px);
 }
 
 std::vector<unsigned char> FontFace::Rasterise(uint32_t cp, int px, int& w, int& h, int& xoff, int& yoff) const {

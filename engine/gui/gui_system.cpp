@@ -44,14 +44,26 @@ void GuiSystem::Gui(World& world) {
     unit_ = static_cast<float>(world.screen.height) / 720.0f;
     atlas_.BeginFrame();
     pointers_ = input_.pointers();
+    // Last frame's passes lend their storage to this frame's.
+    for (auto& p : passes_) spare_.push_back(std::move(p));
     passes_.clear();
 
     // OnGUI may add or destroy components; destruction waits for the end of the frame.
     std::vector<Component*> components = world.components();
     GuiPass scratch;
+    auto fresh = [&] {
+        if (!spare_.empty()) {
+            scratch = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        scratch.items.clear();
+        scratch.controls.clear();
+        scratch.geometry.Clear();
+        scratch.name.clear();
+    };
+    fresh();
     for (Component* c : components) {
         if (!c->alive() || !c->isActiveAndEnabled()) continue;
-        scratch = GuiPass{};
         scratch.owner = c->instanceId();
         pass_ = &scratch;
         nextControl_ = 0;
@@ -74,8 +86,12 @@ void GuiSystem::Gui(World& world) {
         if (!scratch.items.empty() || !scratch.controls.empty()) {
             scratch.name = c->GetClass().name + " on " + c->gameObject().path();
             passes_.push_back(std::move(scratch));
+            fresh();
+        } else {
+            scratch.geometry.Clear();
         }
     }
+    spare_.resize(std::min<size_t>(spare_.size(), 64));
     pass_ = nullptr;
     GUI::color = {1, 1, 1, 1};
     GUI::depth = 0;

@@ -121,6 +121,7 @@ private:
     float unit_ = 1;
 
     std::vector<GuiPass> passes_;
+    std::vector<GuiPass> spare_;
     GuiPass* pass_ = nullptr;
     int nextControl_ = 0;
     std::vector<Group> groups_;
