@@ -250,6 +250,54 @@ void InputSystem::Input(World& world) {
 
     pointers_ = touches_;
     if (mousePointerLive_) pointers_.push_back(mousePointer_);
+    TrackForFixedSteps();
+}
+
+void InputSystem::TrackForFixedSteps() {
+    for (auto& t : touches_) {
+        FixedTrack* track = nullptr;
+        for (auto& f : fixedTracks_)
+            if (f.touch.fingerId == t.fingerId && !f.ended) track = &f;
+        if (t.phase == TouchPhase::Began || !track) {
+            fixedTracks_.push_back({t, t.position});
+            track = &fixedTracks_.back();
+        }
+        track->touch.position = t.position;
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+            track->ended = true;
+            track->endPhase = t.phase;
+        }
+    }
+    // While game time stands still no physics step runs, and none later sees what happened.
+    if (world_.time.timeScale <= 0) FixedStep(world_, 0);
+    fixedViewValid_ = false;
+}
+
+const std::vector<Touch>& InputSystem::fixedTouches() {
+    if (fixedViewValid_) return fixedView_;
+    fixedView_.clear();
+    for (auto& f : fixedTracks_) {
+        Touch t = f.touch;
+        t.deltaPosition = t.position - f.delivered;
+        t.phase = !f.beganDelivered ? TouchPhase::Began
+                  : f.ended         ? f.endPhase
+                  : t.deltaPosition != Vec2(0, 0) ? TouchPhase::Moved
+                                                  : TouchPhase::Stationary;
+        if (t.phase == TouchPhase::Began) t.deltaPosition = {0, 0};
+        fixedView_.push_back(t);
+    }
+    fixedViewValid_ = true;
+    return fixedView_;
+}
+
+// After each physics step: what it could see has been seen.
+void InputSystem::FixedStep(World&, float) {
+    std::erase_if(fixedTracks_, [](const FixedTrack& f) { return f.beganDelivered && f.ended; });
+    for (auto& f : fixedTracks_) {
+        if (f.beganDelivered) f.delivered = f.touch.position;
+        f.beganDelivered = true;
+    }
+    fixedViewValid_ = false;
 }
 
 // ---------------------------------------------------------------- Input
@@ -261,24 +309,30 @@ InputSystem* System() {
     return w ? w->FindService<InputSystem>() : nullptr;
 }
 
+const std::vector<Touch>& CurrentTouches(InputSystem& s) {
+    World* w = World::CurrentOrNull();
+    return w && w->time.inFixedStep ? s.fixedTouches() : s.touches();
+}
+
 const std::vector<Touch> kNoTouches;
 
 }  // namespace
 
 int Input::touchCount() {
     auto* s = System();
-    return s ? static_cast<int>(s->touches().size()) : 0;
+    return s ? static_cast<int>(CurrentTouches(*s).size()) : 0;
 }
 
 Touch Input::GetTouch(int i) {
     auto* s = System();
-    if (!s || i < 0 || i >= static_cast<int>(s->touches().size())) return {-1, {0, 0}, {0, 0}, TouchPhase::Canceled};
-    return s->touches()[static_cast<size_t>(i)];
+    if (!s || i < 0 || i >= static_cast<int>(CurrentTouches(*s).size()))
+        return {-1, {0, 0}, {0, 0}, TouchPhase::Canceled};
+    return CurrentTouches(*s)[static_cast<size_t>(i)];
 }
 
 const std::vector<Touch>& Input::touches() {
     auto* s = System();
-    return s ? s->touches() : kNoTouches;
+    return s ? CurrentTouches(*s) : kNoTouches;
 }
 
 bool Input::GetKey(Key k) { return System() && System()->GetKey(k); }

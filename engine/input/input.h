@@ -8,7 +8,8 @@
 // Canceled in the frame it lifts; a finger never begins and ends in the same frame (a release
 // that arrives in the frame of its press is delivered in the next one), so a tap is seen as a
 // press and, a frame later, a release. On a desktop the left mouse button acts as finger 0
-// unless the game turns that off (Input::SetMouseAsTouch(false)).
+// unless the game turns that off (Input::SetMouseAsTouch(false)). Read from FixedUpdate, the
+// touches are those of InputSystem::fixedTouches(), so that no physics step misses a press.
 
 #include "engine/core/world.h"
 #include "engine/input/input_script.h"
@@ -51,6 +52,12 @@ public:
 
     // In the order their fingers went down.
     const std::vector<Touch>& touches() const { return touches_; }
+    // The touches as physics steps see them. A frame may run no physics step or several, so
+    // each step sees what happened since the step before: a touch's Began and its Ended each
+    // reach exactly one step (a touch that began and ended between two steps is seen Began,
+    // then Ended one step later), and deltas add up between steps.
+    const std::vector<Touch>& fixedTouches();
+    void FixedStep(World& world, float dt) override;
     bool GetKey(Key k) const { return held_[Index(k)]; }
     bool GetKeyDown(Key k) const { return down_[Index(k)]; }
     bool GetKeyUp(Key k) const { return up_[Index(k)]; }
@@ -88,7 +95,19 @@ private:
     Clock lastClock_;  // the clock as the previous input step left it
     bool haveLastClock_ = false;
 
+    struct FixedTrack {
+        Touch touch;                // latest position
+        Vec2 delivered{0};          // position the last step saw
+        bool beganDelivered = false;
+        bool ended = false;
+        TouchPhase endPhase = TouchPhase::Ended;
+    };
+    void TrackForFixedSteps();
+
     std::vector<Touch> touches_;
+    std::vector<FixedTrack> fixedTracks_;
+    std::vector<Touch> fixedView_;
+    bool fixedViewValid_ = false;
     std::vector<Touch> pointers_;
     static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
     std::array<bool, kKeys> held_{}, down_{}, up_{};

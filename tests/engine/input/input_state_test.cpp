@@ -167,3 +167,66 @@ TEST(InputWithoutSystem, ReadsAsNoInput) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> gFixedSeen;
+
+// Writes down the touches each physics step sees.
+class InputFixedProbe : public engine::Component {
+    COMPONENT(InputFixedProbe)
+public:
+    void FixedUpdate() override {
+        std::string s = std::to_string(engine::Time::frameCount()) + ":";
+        for (auto& t : engine::Input::touches())
+            s += std::string(" ") + std::to_string(t.fingerId) + engine::TouchPhaseName(t.phase);
+        gFixedSeen.push_back(s);
+    }
+};
+
+}  // namespace
+
+REFLECT(InputFixedProbe)
+
+namespace {
+
+class InputFixedStepTest : public InputStateTest {
+protected:
+    void SetUp() override {
+        gFixedSeen.clear();
+        world.CreateObject("Probe")->AddComponent<InputFixedProbe>();
+    }
+};
+
+TEST_F(InputFixedStepTest, EveryPressAndReleaseReachesExactlyOnePhysicsStep) {
+    // At 60 frames a second and 50 steps a second, frame 1 runs no step at all.
+    Push(T::Down, 0, 10, 10);
+    Push(T::Up, 0, 10, 10);
+    Step(4);
+    EXPECT_EQ(gFixedSeen, (std::vector<std::string>{"2: 0Began", "3: 0Ended", "4:"}));
+}
+
+TEST_F(InputFixedStepTest, SeveralStepsInOneFrameSeeTheBeginningOnce) {
+    Step();  // start the probe
+    gFixedSeen.clear();
+    Push(T::Down, 0, 10, 10);
+    Step(1, 0.05f);  // time 1/60 + 0.05: steps at 0.02, 0.04 and 0.06
+    Push(T::Move, 0, 30, 10);
+    Step(1, 0.05f);  // steps at 0.08 and 0.1
+    EXPECT_EQ(gFixedSeen, (std::vector<std::string>{"2: 0Began", "2: 0Stationary", "2: 0Stationary", "3: 0Moved",
+                                                    "3: 0Stationary"}));
+}
+
+TEST_F(InputFixedStepTest, WhatHappensWhileTimeStandsStillIsNotSeenLater) {
+    Step();
+    world.time.timeScale = 0;
+    Push(T::Down, 1, 10, 10);
+    Push(T::Up, 1, 10, 10);
+    Step(3);
+    world.time.timeScale = 1;
+    gFixedSeen.clear();
+    Step(3);
+    for (auto& s : gFixedSeen) EXPECT_EQ(s.find("1Began"), std::string::npos) << s;
+}
+
+}  // namespace
