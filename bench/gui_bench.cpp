@@ -63,6 +63,18 @@ void BM_GuiFrameWithTriangles(benchmark::State& state) { RunFrames(state, true);
 BENCHMARK(BM_GuiFrameLayoutOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GuiFrameWithTriangles)->Unit(benchmark::kMicrosecond);
 
+// A mission-sized scene: thousands of components, few of which draw anything.
+void BM_GuiFrameManyQuietComponents(benchmark::State& state) {
+    engine::World world;
+    auto& gui = world.Service<engine::GuiSystem>();
+    (void)gui;
+    for (int i = 0; i < 2000; ++i) world.CreateObject("Prop");  // each has its Transform
+    world.CreateObject("Hud")->AddComponent<GuiBenchHud>();
+    world.Frame(1.0f / 60);
+    for (auto _ : state) world.Frame(1.0f / 60);
+}
+BENCHMARK(BM_GuiFrameManyQuietComponents)->Unit(benchmark::kMicrosecond);
+
 void BM_MeasureText(benchmark::State& state) {
     std::string text = "Earned for landing on the beach and reaching the seawall alive";
     for (auto _ : state) benchmark::DoNotOptimize(engine::MeasureText(text, 26));

@@ -430,6 +430,8 @@ void DrawList::Text(const Rect& content, std::string_view text, const GUIStyle& 
     const FontFace* face = FontFace::Get(style.fontStyle);
     if (!face || color.a <= 0) return;
     int px = style.effectiveFontSize();
+    // Glyphs this big would not fit the atlas anyway; refuse before rasterising them.
+    if (px > 1024) return;
     TextLayout layout = LayoutText(text, px, style.fontStyle, style.wordWrap ? content.width : 0);
     int a = static_cast<int>(style.alignment);
     int row = a / 3, column = a % 3;

@@ -69,8 +69,6 @@ void GuiSystem::Gui(World& world) {
         nextControl_ = 0;
         nextGroup_ = 0;
         groups_.clear();
-        groups_.push_back(MakeGroup({0, 0, static_cast<float>(world.screen.width), static_cast<float>(world.screen.height)},
-                                    false, true));
         GUI::color = {1, 1, 1, 1};
         GUI::depth = 0;
         GUI::skin = nullptr;
@@ -176,13 +174,20 @@ void GuiSystem::DrawTexture(const Rect& r, const GUITexture* texture) {
 
 // ---------------------------------------------------------------- layout
 
-GuiSystem::Group GuiSystem::MakeGroup(const Rect& r, bool horizontal, bool area) {
+// Most components draw nothing, so the screen's group is only made once layout is used.
+void GuiSystem::EnsureRoot() {
+    if (!groups_.empty()) return;
+    Rect screen{0, 0, static_cast<float>(world_.screen.width), static_cast<float>(world_.screen.height)};
+    groups_.push_back(MakeGroup(screen, false, true, -1));
+}
+
+GuiSystem::Group GuiSystem::MakeGroup(const Rect& r, bool horizontal, bool area, int key) {
     Group g;
     g.rect = r;
     g.horizontal = horizontal;
     g.area = area;
     g.fixedHeight = area;
-    g.key = nextGroup_++;
+    g.key = key;
     auto it = flex_.find({pass_->owner, g.key});
     if (it != flex_.end()) {
         g.hasCache = true;
@@ -207,6 +212,7 @@ Rect GuiSystem::LayoutItem(std::string_view text, const GUIStyle& style, std::sp
     if (w < 0 && style.fixedWidth > 0) w = style.fixedWidth, stretchW = false;
     if (h < 0 && style.fixedHeight > 0) h = style.fixedHeight, stretchH = false;
     const RectOffset& m = style.margin;
+    EnsureRoot();
     Group& g = groups_.back();
     Vec2 content = style.CalcSize(text);
     Rect r;
@@ -242,9 +248,13 @@ Rect GuiSystem::LayoutItem(std::string_view text, const GUIStyle& style, std::sp
     return r;
 }
 
-void GuiSystem::BeginArea(const Rect& r) { groups_.push_back(MakeGroup(r, false, true)); }
+void GuiSystem::BeginArea(const Rect& r) {
+    EnsureRoot();
+    groups_.push_back(MakeGroup(r, false, true, nextGroup_++));
+}
 
 void GuiSystem::EndArea() {
+    EnsureRoot();
     auto area = std::find_if(groups_.rbegin(), groups_.rend(), [](const Group& g) { return g.area; });
     if (groups_.size() <= 1 || area == groups_.rend() || area == groups_.rend() - 1) {
         WarnOnce("gui: EndArea without BeginArea in " + pass_->name);
@@ -264,6 +274,7 @@ void GuiSystem::BeginGroup(bool horizontal, std::span<const GUILayoutOption> opt
         if (o.type == GUILayoutOption::Type::Height) h = std::max(0.0f, o.value);
         if (o.type == GUILayoutOption::Type::ExpandWidth) expandW = o.value > 0;
     }
+    EnsureRoot();
     Group& p = groups_.back();
     bool flex = false;
     Rect r;
@@ -277,13 +288,14 @@ void GuiSystem::BeginGroup(bool horizontal, std::span<const GUILayoutOption> opt
         if (w < 0) w = p.rect.width;
         r = {p.rect.x, p.rect.y + p.cursor, w, h < 0 ? 0 : h};
     }
-    Group g = MakeGroup(r, horizontal, false);
+    Group g = MakeGroup(r, horizontal, false, nextGroup_++);
     g.fixedHeight = h >= 0;
     g.flexInParent = flex;
     groups_.push_back(g);
 }
 
 void GuiSystem::EndGroup(bool horizontal) {
+    EnsureRoot();
     if (groups_.size() <= 1 || groups_.back().area || groups_.back().horizontal != horizontal) {
         WarnOnce(std::string("gui: ") + (horizontal ? "EndHorizontal without BeginHorizontal" : "EndVertical without BeginVertical") +
                  " in " + pass_->name);
@@ -310,6 +322,7 @@ void GuiSystem::EndGroup(bool horizontal) {
 }
 
 void GuiSystem::Space(float pixels, bool flexible) {
+    EnsureRoot();
     Group& g = groups_.back();
     if (flexible) {
         g.cursor += g.hasCache ? g.flexUnit : 0;

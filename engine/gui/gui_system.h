@@ -105,7 +105,8 @@ private:
         int flexCount;
     };
 
-    Group MakeGroup(const Rect& r, bool horizontal, bool area);
+    Group MakeGroup(const Rect& r, bool horizontal, bool area, int key);
+    void EnsureRoot();
     void CloseGroups();
     void UpdateHolds();
     const Touch* FindPointer(int id) const;

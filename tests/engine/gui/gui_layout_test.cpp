@@ -108,6 +108,39 @@ TEST_F(GuiLayoutTest, LayoutPlacesItemsOneAfterAnother) {
     }
 }
 
+TEST_F(GuiLayoutTest, APauseMenuColumnAt1920By1080) {
+    const int W = 1920, H = 1080;
+    engine::GUISkin skin;
+    skin.horizontalSlider.fixedHeight = H / 15;  // as the pause menu sizes its skin
+    skin.horizontalSliderThumb.fixedWidth = skin.horizontalSliderThumb.fixedHeight = H / 15;
+    float value = 240;
+    Panel([&] {
+        engine::GUI::skin = &skin;
+        GUILayout::BeginArea({W / 3, H / 4, W / 3, H / 1.25f});
+        GUILayout::Button("", GUILayout::Height((W / 3) / 4.5585585f));
+        GUILayout::Space(H / 20);
+        GUILayout::Box("", GUILayout::Height((W / 3) / 4.5585585f));
+        value = GUILayout::HorizontalSlider(value, 40, 480, GUILayout::Height(H / 60));
+        GUILayout::Space(H / 15);
+        GUILayout::BeginHorizontal();
+        GUILayout::Space(W / 6 - (W / 4.5f) * 0.5f);
+        GUILayout::Button("", GUILayout::Width(W / 4.5f), GUILayout::Height(W / 4.5f / 3.5370371f));
+        GUILayout::EndHorizontal();
+        GUILayout::EndArea();
+    });
+    Step();
+    const float b = 640 / 4.5585585f;
+    auto r = Rects();
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_EQ(r[0], Rect(640, 270, 640, b));                 // Continue
+    EXPECT_EQ(r[1], Rect(640, 270 + b + 54, 640, b));        // Sensitivity
+    EXPECT_EQ(r[2], Rect(640, 270 + 2 * b + 54, 640, 18));   // the slider's track: the option wins
+    EXPECT_EQ(r[3].height, 72);                              // its thumb, taller than the track
+    EXPECT_FLOAT_EQ(r[3].y, r[2].y + 9 - 36);
+    EXPECT_FLOAT_EQ(r[4].x, 640 + 320 - (1920 / 4.5f) * 0.5f);  // Quit, after the row's space
+    EXPECT_FLOAT_EQ(r[4].y, 270 + 2 * b + 54 + 18 + 72);
+}
+
 TEST_F(GuiLayoutTest, AnUnclosedGroupIsReportedAndClosed) {
     testing_support::LogCapture log;
     Panel([] {
