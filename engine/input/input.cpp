@@ -3,6 +3,7 @@
 #include "engine/core/component.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -113,6 +114,7 @@ bool InputSystem::Apply(const InputEvent& e) {
         }
         case T::KeyDown:
         case T::KeyUp: {
+            if (e.key == Key::None) return true;
             size_t k = Index(e.key);
             if (keyChanged_[k]) return false;
             bool down = e.type == T::KeyDown;
@@ -123,6 +125,20 @@ bool InputSystem::Apply(const InputEvent& e) {
             return true;
         }
         case T::FrameTime: return true;  // taken by the input step before anything else
+        case T::PadAxis:
+            axes_[static_cast<size_t>(e.axis) % axes_.size()] = Clamp(e.value, -1.0f, 1.0f);
+            return true;
+        case T::PadDown:
+        case T::PadUp: {
+            size_t b = PadIndex(e.button);
+            if (padChanged_[b]) return false;
+            bool down = e.type == T::PadDown;
+            if (padHeld_[b] == down) return true;
+            padChanged_[b] = true;
+            padHeld_[b] = down;
+            (down ? padDown_ : padUp_)[b] = true;
+            return true;
+        }
         case T::MouseDown:
         case T::MouseUp:
         case T::MouseMove: {
@@ -230,6 +246,9 @@ void InputSystem::Input(World& world) {
     fingersBlocked_.clear();
     keyChanged_.fill(false);
     buttonChanged_.fill(false);
+    padDown_.fill(false);
+    padUp_.fill(false);
+    padChanged_.fill(false);
     mouseBlocked_ = false;
 
     // What waited from last frame goes first, then this frame's scripted and live events.
@@ -248,9 +267,55 @@ void InputSystem::Input(World& world) {
     for (auto& e : batch)
         if (!Apply(e)) deferred_.push_back(e);
 
+    DriveVirtualTouches(world.time.unscaledDeltaTime);
+
     pointers_ = touches_;
     if (mousePointerLive_) pointers_.push_back(mousePointer_);
     TrackForFixedSteps();
+}
+
+// Follows from the keys and gamepad as they stand after this frame's events, so recordings
+// need only those.
+void InputSystem::DriveVirtualTouches(float dt) {
+    auto axis = [&](GamepadAxis a) {
+        if (a == GamepadAxis::None) return 0.0f;
+        float v = GetAxis(a);
+        return std::abs(v) < 0.2f ? 0.0f : v;  // a stick at rest is rarely exactly at 0
+    };
+    for (auto& s : sticks_) {
+        auto held = [&](Key k) { return k != Key::None && GetKey(k); };
+        auto key = [&](Key k) { return held(k) ? 1.0f : 0.0f; };
+        Vec2 d{key(s.right) - key(s.left) + axis(s.axisX), key(s.up) - key(s.down) - axis(s.axisY)};
+        d = {Clamp(d.x, -1.0f, 1.0f), Clamp(d.y, -1.0f, 1.0f)};
+        bool active = d != Vec2(0, 0) || held(s.up) || held(s.down) || held(s.left) || held(s.right);
+        Touch* t = FindTouch(s.finger);
+        if (t && (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled)) continue;
+        if (!t) {
+            if (active) TouchDown(s.finger, s.centre);
+            continue;
+        }
+        if (t->phase == TouchPhase::Began) continue;  // moves from the next frame, so the press is where it began
+        if (!active) {
+            TouchEnd(s.finger, t->position, TouchPhase::Ended);
+            continue;
+        }
+        if (!s.drag) {
+            TouchMove(s.finger, s.centre + d * s.reach);
+            continue;
+        }
+        Vec2 next = t->position + d * s.reach * dt;
+        if (next.x < s.areaMin.x || next.y < s.areaMin.y || next.x > s.areaMax.x || next.y > s.areaMax.y)
+            TouchEnd(s.finger, t->position, TouchPhase::Ended);  // and down again at the centre next frame
+        else
+            TouchMove(s.finger, next);
+    }
+    for (auto& tap : taps_) {
+        bool held = (tap.key != Key::None && GetKey(tap.key)) || (tap.button != GamepadButton::None && GetButton(tap.button));
+        Touch* t = FindTouch(tap.finger);
+        if (t && (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled)) continue;
+        if (held && !t) TouchDown(tap.finger, tap.point);
+        if (!held && t && t->phase != TouchPhase::Began) TouchEnd(tap.finger, tap.point, TouchPhase::Ended);
+    }
 }
 
 void InputSystem::TrackForFixedSteps() {
@@ -342,6 +407,10 @@ Vec2 Input::mousePosition() { return System() ? System()->mousePosition() : Vec2
 bool Input::GetMouseButton(int b) { return System() && System()->GetMouseButton(b); }
 bool Input::GetMouseButtonDown(int b) { return System() && System()->GetMouseButtonDown(b); }
 bool Input::GetMouseButtonUp(int b) { return System() && System()->GetMouseButtonUp(b); }
+float Input::GetAxis(GamepadAxis a) { return System() ? System()->GetAxis(a) : 0.0f; }
+bool Input::GetButton(GamepadButton b) { return System() && System()->GetButton(b); }
+bool Input::GetButtonDown(GamepadButton b) { return System() && System()->GetButtonDown(b); }
+bool Input::GetButtonUp(GamepadButton b) { return System() && System()->GetButtonUp(b); }
 bool Input::mouseAsTouch() { return !System() || System()->mouseAsTouch(); }
 void Input::SetMouseAsTouch(bool on) {
     if (auto* s = System()) s->SetMouseAsTouch(on);

@@ -32,6 +32,30 @@ struct Touch {
 
 const char* TouchPhaseName(TouchPhase p);
 
+// A finger moved by keys or a gamepad stick, for controls that are touches (a virtual stick,
+// a look drag). While any of its keys is held or its axes are out of the dead zone, the finger
+// is down: it goes down at `centre`, and from the next frame it either sits at centre +
+// deflection × reach (a stick), or, with `drag`, moves by deflection × reach every second,
+// lifting and going down again at `centre` when it would leave the box from `areaMin` to
+// `areaMax`. Positions are touch coordinates (origin at the bottom left).
+struct VirtualStick {
+    int finger = 10;
+    Vec2 centre{0};
+    float reach = 100;
+    Key up = Key::None, down = Key::None, left = Key::None, right = Key::None;
+    GamepadAxis axisX = GamepadAxis::None, axisY = GamepadAxis::None;  // y: up the screen is positive
+    bool drag = false;
+    Vec2 areaMin{0}, areaMax{0};
+};
+
+// A finger held down at `point` while a key or gamepad button is held (an on-screen button).
+struct VirtualTap {
+    int finger = 20;
+    Vec2 point{0};
+    Key key = Key::None;
+    GamepadButton button = GamepadButton::None;
+};
+
 // The world's input state; made with world.Service<InputSystem>().
 class InputSystem : public Subsystem {
 public:
@@ -66,6 +90,17 @@ public:
     bool GetMouseButtonDown(int b) const { return b >= 0 && b < 3 && mouseDown_[b]; }
     bool GetMouseButtonUp(int b) const { return b >= 0 && b < 3 && mouseUp_[b]; }
 
+    float GetAxis(GamepadAxis a) const { return axes_[static_cast<size_t>(a) % axes_.size()]; }
+    bool GetButton(GamepadButton b) const { return padHeld_[PadIndex(b)]; }
+    bool GetButtonDown(GamepadButton b) const { return padDown_[PadIndex(b)]; }
+    bool GetButtonUp(GamepadButton b) const { return padUp_[PadIndex(b)]; }
+
+    // Desktop and gamepad controls mapped onto touches; they join the touches after the
+    // frame's own events.
+    void AddVirtualStick(const VirtualStick& s) { sticks_.push_back(s); }
+    void AddVirtualTap(const VirtualTap& t) { taps_.push_back(t); }
+    void ClearVirtualTouches() { sticks_.clear(), taps_.clear(); }
+
     bool mouseAsTouch() const { return mouseAsTouch_; }
     void SetMouseAsTouch(bool on) { mouseAsTouch_ = on; }
 
@@ -78,6 +113,11 @@ private:
         auto i = static_cast<size_t>(k);
         return i < static_cast<size_t>(Key::Count) ? i : 0;
     }
+    static size_t PadIndex(GamepadButton b) {
+        auto i = static_cast<size_t>(b);
+        return i < static_cast<size_t>(GamepadButton::Count) ? i : 0;
+    }
+    void DriveVirtualTouches(float dt);
     Touch* FindTouch(int finger);
     int FreeFinger(int preferred) const;
     bool Apply(const InputEvent& e);  // false: must wait for the next frame
@@ -111,6 +151,11 @@ private:
     std::vector<Touch> pointers_;
     static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
     std::array<bool, kKeys> held_{}, down_{}, up_{};
+    std::array<float, static_cast<size_t>(GamepadAxis::Count)> axes_{};
+    static constexpr size_t kPadButtons = static_cast<size_t>(GamepadButton::Count);
+    std::array<bool, kPadButtons> padHeld_{}, padDown_{}, padUp_{}, padChanged_{};
+    std::vector<VirtualStick> sticks_;
+    std::vector<VirtualTap> taps_;
     Vec2 mousePosition_{0};
     std::array<bool, 3> mouseHeld_{}, mouseDown_{}, mouseUp_{};
     int mouseFinger_ = -1;  // the touch the left button is acting as
@@ -138,6 +183,10 @@ struct Input {
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
+    static float GetAxis(GamepadAxis a);
+    static bool GetButton(GamepadButton b);
+    static bool GetButtonDown(GamepadButton b);
+    static bool GetButtonUp(GamepadButton b);
     static bool mouseAsTouch();
     static void SetMouseAsTouch(bool on);
 };

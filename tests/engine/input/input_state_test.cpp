@@ -230,3 +230,104 @@ TEST_F(InputFixedStepTest, WhatHappensWhileTimeStandsStillIsNotSeenLater) {
 }
 
 }  // namespace
+
+namespace {
+
+using engine::GamepadAxis;
+using engine::GamepadButton;
+
+class InputVirtualTouchTest : public InputStateTest {
+protected:
+    void Axis(GamepadAxis a, float v) {
+        InputEvent e;
+        e.type = T::PadAxis;
+        e.axis = a;
+        e.value = v;
+        input.Push(e);
+    }
+    void Button(T type, GamepadButton b) {
+        InputEvent e;
+        e.type = type;
+        e.button = b;
+        input.Push(e);
+    }
+    engine::Touch Finger(int id) const {
+        for (auto& t : input.touches())
+            if (t.fingerId == id) return t;
+        return {-1, {0, 0}, {0, 0}, TouchPhase::Canceled};
+    }
+};
+
+TEST_F(InputVirtualTouchTest, KeysAndAStickMoveAFingerLikeAThumbOnTheStick) {
+    engine::VirtualStick stick;
+    stick.finger = 10;
+    stick.centre = {200, 150};
+    stick.reach = 50;
+    stick.up = Key::W, stick.down = Key::S, stick.left = Key::A, stick.right = Key::D;
+    stick.axisX = GamepadAxis::LeftX, stick.axisY = GamepadAxis::LeftY;
+    input.AddVirtualStick(stick);
+
+    struct Row {
+        std::function<void()> events;
+        TouchPhase phase;
+        engine::Vec2 position;
+    };
+    const std::vector<Row> frames = {
+        {[&] { PushKey(T::KeyDown, Key::D); }, TouchPhase::Began, {200, 150}},  // down where the stick is
+        {[] {}, TouchPhase::Moved, {250, 150}},
+        {[&] { PushKey(T::KeyDown, Key::W); }, TouchPhase::Moved, {250, 200}},  // a corner
+        {[&] { PushKey(T::KeyUp, Key::D); PushKey(T::KeyUp, Key::W); }, TouchPhase::Ended, {250, 200}},
+        {[&] { Axis(GamepadAxis::LeftX, -0.1f); }, TouchPhase::Canceled, {0, 0}},  // inside the dead zone: no finger
+        {[&] { Axis(GamepadAxis::LeftX, -0.5f); Axis(GamepadAxis::LeftY, -1); }, TouchPhase::Began, {200, 150}},
+        {[] {}, TouchPhase::Moved, {175, 200}},  // pushed up the screen
+        {[&] { Axis(GamepadAxis::LeftX, 0); Axis(GamepadAxis::LeftY, 0.05f); }, TouchPhase::Ended, {175, 200}},
+    };
+    for (size_t i = 0; i < frames.size(); ++i) {
+        frames[i].events();
+        Step();
+        auto t = Finger(10);
+        EXPECT_EQ(t.phase, frames[i].phase) << "frame " << i;
+        if (t.fingerId == 10) {
+            EXPECT_EQ(t.position, frames[i].position) << "frame " << i;
+        }
+    }
+}
+
+TEST_F(InputVirtualTouchTest, ADraggingFingerStartsOverWhenItReachesTheEdge) {
+    engine::VirtualStick look;
+    look.finger = 11;
+    look.centre = {960, 360};
+    look.reach = 600;  // pixels a second at full tilt: 10 a frame
+    look.axisX = GamepadAxis::RightX;
+    look.drag = true;
+    look.areaMin = {940, 0};
+    look.areaMax = {985, 720};
+    input.AddVirtualStick(look);
+    Axis(GamepadAxis::RightX, 1);
+    Step();
+    EXPECT_EQ(Finger(11).phase, TouchPhase::Began);
+    Step(2);
+    EXPECT_NEAR(Finger(11).position.x, 980, 1e-3);
+    Step();  // 990 would leave the area
+    EXPECT_EQ(Finger(11).phase, TouchPhase::Ended);
+    Step();
+    EXPECT_EQ(Finger(11).phase, TouchPhase::Began);
+    EXPECT_EQ(Finger(11).position, engine::Vec2(960, 360));
+}
+
+TEST_F(InputVirtualTouchTest, AButtonHoldsAFingerOnItsPoint) {
+    input.AddVirtualTap({20, {1800, 300}, Key::F, GamepadButton::A});
+    Button(T::PadDown, GamepadButton::A);
+    Button(T::PadUp, GamepadButton::A);
+    Step();
+    EXPECT_TRUE(engine::Input::GetButtonDown(GamepadButton::A));
+    EXPECT_EQ(Finger(20).phase, TouchPhase::Began);
+    EXPECT_EQ(Finger(20).position, engine::Vec2(1800, 300));
+    Step();
+    EXPECT_TRUE(engine::Input::GetButtonUp(GamepadButton::A));
+    EXPECT_EQ(Finger(20).phase, TouchPhase::Ended);
+    Step();
+    EXPECT_EQ(Finger(20).fingerId, -1);
+}
+
+}  // namespace
