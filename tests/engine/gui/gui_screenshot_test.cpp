@@ -86,6 +86,7 @@ TEST(GuiScreenshot, TheGuiIsDrawnWhereItWasPlaced) {
     o.headless = true;
     o.frames = 3;
     o.scene = "GuiScreenshot";
+    o.dataDir = ::testing::TempDir() + "landfall_data";  // saved data stays out of the home folder
     o.screenshot = path;
     {
         engine::platform::App app(o);

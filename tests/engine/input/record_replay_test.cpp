@@ -46,6 +46,7 @@ void Write(const std::string& path, const std::string& text) { std::ofstream(pat
 int RunHeadless(engine::platform::Options o) {
     o.headless = true;
     o.scene = "InputReplay";
+    o.dataDir = ::testing::TempDir() + "landfall_data";  // saved data stays out of the home folder
     engine::platform::App app(o);
     app.world().scenes.RegisterCodeScene(
         "InputReplay", [](engine::World& w) { w.CreateObject("Probe")->AddComponent<InputReplayProbe>(); });
