@@ -104,6 +104,8 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<physics_detail::Body>> bodies;  // every body, in creation order
     std::vector<Joint*> joints;
+    // Bodies deleted while a pass over `bodies` runs; the pass skips them.
+    std::vector<physics_detail::Body*> deletedInPass;
     bool jointsPending = false;
     std::map<physics_detail::PairKey, physics_detail::PairState> pairs;
 
@@ -120,6 +122,8 @@ struct PhysicsWorld::Impl {
     void TryCreateJoints();
     void ApplyBodySettings(Rigidbody& rb);
     void SyncBody(physics_detail::Body& b, bool beforeStep);
+    // Brings every body (or every one that is not dynamic) up to date.
+    void SyncAll(bool beforeStep);
     void CollectContacts();
     void SendExits(Collider& c);
     void Refilter();

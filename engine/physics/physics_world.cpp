@@ -117,6 +117,7 @@ Body* PhysicsWorld::Impl::NewBody() {
 
 void PhysicsWorld::Impl::DeleteBody(Body* b) {
     RemoveFromWorld(*b);
+    deletedInPass.push_back(b);
     std::erase_if(bodies, [b](const std::unique_ptr<Body>& p) { return p.get() == b; });
 }
 
@@ -165,6 +166,7 @@ void PhysicsWorld::Impl::MakeStatic(Collider& c) {
     b->transform = &c.transform();
     b->colliders = {&c};
     b->trigger = c.isTrigger;
+    b->moved = c.moved_;
     auto obj = std::make_unique<btCollisionObject>();
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (dynamic_cast<CharacterController*>(&c)) {
@@ -376,7 +378,10 @@ void PhysicsWorld::Impl::SyncBody(Body& b, bool beforeStep) {
     }
     if (!movedNow) return;
     b.version = version;
-    if (b.kind == BodyKind::Static) b.moved = true;
+    if (b.kind == BodyKind::Static && !b.moved) {
+        b.moved = true;
+        b.colliders[0]->moved_ = true;
+    }
     if (b.rigidbody) {
         btTransform pose = ToBt(t.position(), t.rotation());
         b.object->setWorldTransform(pose);
@@ -711,24 +716,27 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, ui
     return cb.found;
 }
 
-void PhysicsWorld::SyncTransforms() {
-    for (size_t i = 0; i < impl_->bodies.size(); ++i) {
-        Body& b = *impl_->bodies[i];
-        if (b.kind != BodyKind::Dynamic) impl_->SyncBody(b, false);
+void PhysicsWorld::Impl::SyncAll(bool beforeStep) {
+    // Bodies may be rebuilt (deleted and made anew at the end of the list) on the way.
+    std::vector<Body*> snapshot;
+    snapshot.reserve(bodies.size());
+    for (auto& b : bodies) snapshot.push_back(b.get());
+    deletedInPass.clear();
+    for (Body* b : snapshot) {
+        if (!deletedInPass.empty() && std::find(deletedInPass.begin(), deletedInPass.end(), b) != deletedInPass.end())
+            continue;
+        if (!beforeStep && b->kind == BodyKind::Dynamic) continue;
+        if (beforeStep && b->rigidbody) ApplyBodySettings(*b->rigidbody);
+        SyncBody(*b, beforeStep);
     }
+    deletedInPass.clear();
 }
+
+void PhysicsWorld::SyncTransforms() { impl_->SyncAll(false); }
 
 void PhysicsWorld::FixedStep(World&, float dt) {
     Impl& m = *impl_;
-    // Bodies may be rebuilt (and the list reordered) while they are brought up to date.
-    std::vector<Body*> snapshot;
-    snapshot.reserve(m.bodies.size());
-    for (auto& b : m.bodies) snapshot.push_back(b.get());
-    for (Body* b : snapshot) {
-        if (std::none_of(m.bodies.begin(), m.bodies.end(), [b](auto& p) { return p.get() == b; })) continue;
-        if (b->rigidbody) m.ApplyBodySettings(*b->rigidbody);
-        m.SyncBody(*b, true);
-    }
+    m.SyncAll(true);
     m.TryCreateJoints();
 
     m.dynamics->stepSimulation(dt, 0, dt);
