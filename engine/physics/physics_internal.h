@@ -106,7 +106,6 @@ struct PhysicsWorld::Impl {
     std::vector<Joint*> joints;
     // Bodies deleted while a pass over `bodies` runs; the pass skips them.
     std::vector<physics_detail::Body*> deletedInPass;
-    bool jointsPending = false;
     std::map<physics_detail::PairKey, physics_detail::PairState> pairs;
 
     physics_detail::Body* NewBody();

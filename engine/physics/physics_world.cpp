@@ -400,19 +400,16 @@ void PhysicsWorld::Impl::RemoveJointConstraint(Joint& j) {
 }
 
 void PhysicsWorld::Impl::TryCreateJoints() {
-    if (!jointsPending) return;
-    jointsPending = false;
+    // Every step: a joint follows edits of its connected body and waits for missing bodies.
     for (Joint* j : joints) {
         Rigidbody* a = j->GetComponent<Rigidbody>();
         Rigidbody* connected = j->connectedBody.get();
         btRigidBody* ba = a && a->body_ ? RigidOf(*a->body_) : nullptr;
         btRigidBody* bb = connected && connected->body_ ? RigidOf(*connected->body_) : nullptr;
-        bool wantsB = connected != nullptr;
+        // A connected body that has been destroyed leaves the joint idle, not fixed to the world.
+        bool wantsB = j->connectedBody.wasAssigned();
         if (j->constraint_ && (j->boundA_ != ba || j->boundB_ != bb)) RemoveJointConstraint(*j);
-        if (j->constraint_ || !ba || (wantsB && !bb)) {
-            if (!j->constraint_ && (!ba || (wantsB && !bb))) jointsPending = true;
-            continue;
-        }
+        if (j->constraint_ || !ba || (wantsB && !bb)) continue;
         // The frame: x along the axis, y along the secondary axis made square to it.
         Vec3 x = Normalized(j->axis);
         if (x == Vec3(0)) x = vec::right;
@@ -809,7 +806,6 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
             m.DetachCollider(*c);
             m.MakeStatic(*c);
         }
-    m.jointsPending = true;
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& rb) {
@@ -821,7 +817,6 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     for (Joint* j : m.joints)
         if (j->boundA_ == body || j->boundB_ == body) {
             m.RemoveJointConstraint(*j);
-            m.jointsPending = true;
         }
     rb.velocity_ = FromBt(body->getLinearVelocity());
     rb.angularVelocity_ = FromBt(body->getAngularVelocity());
@@ -845,7 +840,6 @@ void PhysicsWorld::AddJoint(Joint& j) {
     j.registered_ = true;
     j.physics_ = this;
     impl_->joints.push_back(&j);
-    impl_->jointsPending = true;
     impl_->TryCreateJoints();
 }
 
