@@ -107,6 +107,9 @@ struct PhysicsWorld::Impl {
     // Bodies deleted while a pass over `bodies` runs; the pass skips them.
     std::vector<physics_detail::Body*> deletedInPass;
     std::map<physics_detail::PairKey, physics_detail::PairState> pairs;
+    // When static and kinematic colliders were last brought to their transforms.
+    int syncedFrame = -1;
+    double syncedFixedTime = -1;
 
     physics_detail::Body* NewBody();
     void DeleteBody(physics_detail::Body* b);
@@ -123,6 +126,7 @@ struct PhysicsWorld::Impl {
     void SyncBody(physics_detail::Body& b, bool beforeStep);
     // Brings every body (or every one that is not dynamic) up to date.
     void SyncAll(bool beforeStep);
+    void SyncIfStale();
     void CollectContacts();
     void SendExits(Collider& c);
     void Refilter();

@@ -659,7 +659,7 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
 
 bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit* hit, float maxDistance, uint32_t layerMask,
                            QueryTriggers triggers) {
-    SyncTransforms();
+    impl_->SyncIfStale();
     QueryFilter f;
     f.layerMask = layerMask;
     f.triggers = triggers == QueryTriggers::Collide;
@@ -672,7 +672,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit* hit, float maxDistance, u
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, uint32_t layerMask,
                                                  QueryTriggers triggers) {
-    SyncTransforms();
+    impl_->SyncIfStale();
     QueryFilter f;
     f.layerMask = layerMask;
     f.triggers = triggers == QueryTriggers::Collide;
@@ -683,7 +683,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, uint32_t layerMask,
                                                    QueryTriggers triggers) {
-    SyncTransforms();
+    impl_->SyncIfStale();
     struct Collector final : btCollisionWorld::ContactResultCallback {
         QueryFilter filter;
         const btCollisionObject* probe = nullptr;
@@ -727,6 +727,12 @@ void PhysicsWorld::Impl::SyncAll(bool beforeStep) {
         SyncBody(*b, beforeStep);
     }
     deletedInPass.clear();
+    syncedFrame = world.time.frameCount;
+    syncedFixedTime = world.time.fixedTime;
+}
+
+void PhysicsWorld::Impl::SyncIfStale() {
+    if (syncedFrame != world.time.frameCount || syncedFixedTime != world.time.fixedTime) SyncAll(false);
 }
 
 void PhysicsWorld::SyncTransforms() { impl_->SyncAll(false); }
