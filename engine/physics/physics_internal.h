@@ -121,6 +121,10 @@ struct PhysicsWorld::Impl {
     void MakeStatic(Collider& c);
     void DetachCollider(Collider& c);
     void RemoveJointConstraint(Joint& j);
+    // Drops what a component put in the world without hooks and without reading any transform:
+    // its destructor runs while the world is torn down and its objects may be half gone.
+    void Forget(Collider& c);
+    void Forget(Rigidbody& rb);
     void TryCreateJoints();
     void ApplyBodySettings(Rigidbody& rb);
     void SyncBody(physics_detail::Body& b, bool beforeStep);

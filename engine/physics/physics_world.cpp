@@ -391,6 +391,36 @@ void PhysicsWorld::Impl::SyncBody(Body& b, bool beforeStep) {
     if (b.inWorld) dynamics->updateSingleAabb(b.object.get());
 }
 
+void PhysicsWorld::Impl::Forget(Collider& c) {
+    Body* b = c.body_;
+    c.body_ = nullptr;
+    c.registered_ = false;
+    if (!b) return;
+    if (b->rigidbody) {
+        // The body keeps going without it until it is forgotten too; out of the world meanwhile.
+        RemoveFromWorld(*b);
+        std::erase(b->colliders, &c);
+        RigidOf(*b)->setCollisionShape(b->empty.get());
+    } else {
+        DeleteBody(b);
+    }
+}
+
+void PhysicsWorld::Impl::Forget(Rigidbody& rb) {
+    Body* b = rb.body_;
+    rb.body_ = nullptr;
+    rb.registered_ = false;
+    if (!b) return;
+    btRigidBody* body = RigidOf(*b);
+    for (Joint* j : joints)
+        if (j->boundA_ == body || j->boundB_ == body) RemoveJointConstraint(*j);
+    for (Collider* c : b->colliders) {
+        c->body_ = nullptr;
+        c->registered_ = false;
+    }
+    DeleteBody(b);
+}
+
 void PhysicsWorld::Impl::RemoveJointConstraint(Joint& j) {
     if (!j.constraint_) return;
     dynamics->removeConstraint(j.constraint_);
