@@ -154,3 +154,24 @@ TEST_F(PhysicsTest, StaticCollidersThatNeverMoveDoNotPairWithStaticTriggers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, TheMoverEntersAndLeavesAWaterVolume) {
+    Box("ground", {0, -0.5f, 0}, {40, 1, 40});
+    auto* water = Box("water", {5, 1, 0}, {4, 2, 4}, true);
+    auto* log = water->AddComponent<PhysTestTriggerLog>();
+    auto* player = world.CreateObject("player");
+    player->transform().SetPosition({0, 1, 0});
+    auto* cc = player->AddComponent<CharacterController>();
+    PhysicsStep();
+    for (int i = 0; i < 150; ++i) {  // 3 s at 4 m/s along +x: in at x 2.5, out at x 7.5
+        cc->Move(Vec3(4, -8.4f, 0) * 0.02f);
+        PhysicsStep();
+    }
+    EXPECT_EQ(log->enters, 1);
+    EXPECT_EQ(log->exits, 1);
+    EXPECT_EQ(log->lastOther, "player");
+}
+
+}  // namespace
