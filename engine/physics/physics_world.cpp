@@ -556,6 +556,10 @@ void PhysicsWorld::Impl::CollectContacts() {
         Collider* a = e.a.get();
         Collider* b = e.b.get();
         if (!a || !b) continue;
+        // What was destroyed in an earlier step of this frame is gone for the game already: a
+        // bullet that struck once must not strike again before the frame ends.
+        if (e.kind != Event::Exit && (a->gameObject().destroyRequested() || b->gameObject().destroyRequested()))
+            continue;
         switch (e.kind) {
             case Event::Enter:
                 Deliver(*a, [b](Component& c) { c.OnTriggerEnter(*b); });

@@ -39,10 +39,18 @@ public:
     }
 };
 
+// Destroys its own object at the first thing it meets, as a bullet does.
+class PhysTestOneShot : public Component {
+    COMPONENT(PhysTestOneShot)
+public:
+    void OnTriggerEnter(Collider&) override { Destroy(&gameObject()); }
+};
+
 }  // namespace
 
 REFLECT(PhysTestTriggerLog)
 REFLECT(PhysTestCollisionLog)
+REFLECT(PhysTestOneShot)
 
 namespace {
 
@@ -172,6 +180,29 @@ TEST_F(PhysicsTest, TheMoverEntersAndLeavesAWaterVolume) {
     EXPECT_EQ(log->enters, 1);
     EXPECT_EQ(log->exits, 1);
     EXPECT_EQ(log->lastOther, "player");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, WhatDestroysItselfOnAHitMeetsNothingElseLaterInTheSameFrame) {
+    // Two volumes on a fast ball's path, both crossed within the fixed steps of one long
+    // frame. The ball destroys itself in the first: the second must never hear of it.
+    auto* first = Box("first", {0, 0, 2}, {4, 4, 1}, true);
+    auto* second = Box("second", {0, 0, 5}, {4, 4, 1}, true);
+    auto* firstLog = first->AddComponent<PhysTestTriggerLog>();
+    auto* secondLog = second->AddComponent<PhysTestTriggerLog>();
+    auto* ball = Ball("ball", {0, 0, 0}, 0.05f);
+    ball->AddComponent<PhysTestOneShot>();
+    auto* body = ball->GetComponent<Rigidbody>();
+    body->useGravity = false;
+    PhysicsStep();
+    body->SetVelocity({0, 0, 60});
+    Step(1, 0.2f);  // ten fixed steps in one frame, 1.2 m each
+    EXPECT_EQ(firstLog->enters, 1);
+    EXPECT_EQ(secondLog->enters, 0);
+    EXPECT_EQ(world.Find("ball"), nullptr);
 }
 
 }  // namespace
