@@ -3,6 +3,7 @@
 #include "engine/core/component.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -113,6 +114,7 @@ bool InputSystem::Apply(const InputEvent& e) {
         }
         case T::KeyDown:
         case T::KeyUp: {
+            if (e.key == Key::None) return true;
             size_t k = Index(e.key);
             if (keyChanged_[k]) return false;
             bool down = e.type == T::KeyDown;
@@ -120,6 +122,21 @@ bool InputSystem::Apply(const InputEvent& e) {
             keyChanged_[k] = true;
             held_[k] = down;
             (down ? down_ : up_)[k] = true;
+            return true;
+        }
+        case T::FrameTime: return true;  // taken by the input step before anything else
+        case T::PadAxis:
+            axes_[static_cast<size_t>(e.axis) % axes_.size()] = Clamp(e.value, -1.0f, 1.0f);
+            return true;
+        case T::PadDown:
+        case T::PadUp: {
+            size_t b = PadIndex(e.button);
+            if (padChanged_[b]) return false;
+            bool down = e.type == T::PadDown;
+            if (padHeld_[b] == down) return true;
+            padChanged_[b] = true;
+            padHeld_[b] = down;
+            (down ? padDown_ : padUp_)[b] = true;
             return true;
         }
         case T::MouseDown:
@@ -178,6 +195,33 @@ bool InputSystem::Apply(const InputEvent& e) {
 void InputSystem::Input(World& world) {
     int frame = world.time.frameCount;
 
+    // A recorded frame length replaces the one this run measured: the clock is put back to
+    // where the last frame left it and advanced again, exactly as the recorded run did.
+    for (size_t i = nextScheduled_; i < scheduled_.size() && scheduled_[i].frame <= frame; ++i) {
+        const InputEvent& e = scheduled_[i];
+        if (e.type != InputEvent::Type::FrameTime || e.frame != frame) continue;
+        Clock& c = world.time;
+        if (haveLastClock_) {
+            c.time = lastClock_.time;
+            c.unscaledTime = lastClock_.unscaledTime;
+        } else {
+            c.time -= c.deltaTime;
+            c.unscaledTime -= c.unscaledDeltaTime;
+        }
+        --c.frameCount;
+        c.Advance(e.seconds);
+        if (recorder_) recorder_(e);
+    }
+    if (recordFrameTimes_ && recorder_) {
+        InputEvent e;
+        e.type = InputEvent::Type::FrameTime;
+        e.frame = frame;
+        e.seconds = world.time.unscaledDeltaTime;
+        recorder_(e);
+    }
+    lastClock_ = world.time;
+    haveLastClock_ = true;
+
     // Last frame's releases are gone; what stays is stationary until it moves.
     std::erase_if(touches_, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -202,6 +246,9 @@ void InputSystem::Input(World& world) {
     fingersBlocked_.clear();
     keyChanged_.fill(false);
     buttonChanged_.fill(false);
+    padDown_.fill(false);
+    padUp_.fill(false);
+    padChanged_.fill(false);
     mouseBlocked_ = false;
 
     // What waited from last frame goes first, then this frame's scripted and live events.
@@ -212,16 +259,110 @@ void InputSystem::Input(World& world) {
         if (recorder_) recorder_(e);
         batch.push_back(e);
     };
-    while (nextScheduled_ < scheduled_.size() && scheduled_[nextScheduled_].frame <= frame)
-        take(scheduled_[nextScheduled_++]);
+    for (; nextScheduled_ < scheduled_.size() && scheduled_[nextScheduled_].frame <= frame; ++nextScheduled_)
+        if (scheduled_[nextScheduled_].type != InputEvent::Type::FrameTime) take(scheduled_[nextScheduled_]);
     for (auto& e : live_) take(e);
     live_.clear();
 
     for (auto& e : batch)
         if (!Apply(e)) deferred_.push_back(e);
 
+    DriveVirtualTouches(world.time.unscaledDeltaTime);
+
     pointers_ = touches_;
     if (mousePointerLive_) pointers_.push_back(mousePointer_);
+    TrackForFixedSteps();
+}
+
+// Follows from the keys and gamepad as they stand after this frame's events, so recordings
+// need only those.
+void InputSystem::DriveVirtualTouches(float dt) {
+    auto axis = [&](GamepadAxis a) {
+        if (a == GamepadAxis::None) return 0.0f;
+        float v = GetAxis(a);
+        return std::abs(v) < 0.2f ? 0.0f : v;  // a stick at rest is rarely exactly at 0
+    };
+    for (auto& s : sticks_) {
+        auto held = [&](Key k) { return k != Key::None && GetKey(k); };
+        auto key = [&](Key k) { return held(k) ? 1.0f : 0.0f; };
+        Vec2 d{key(s.right) - key(s.left) + axis(s.axisX), key(s.up) - key(s.down) - axis(s.axisY)};
+        d = {Clamp(d.x, -1.0f, 1.0f), Clamp(d.y, -1.0f, 1.0f)};
+        bool active = d != Vec2(0, 0) || held(s.up) || held(s.down) || held(s.left) || held(s.right);
+        Touch* t = FindTouch(s.finger);
+        if (t && (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled)) continue;
+        if (!t) {
+            if (active) TouchDown(s.finger, s.centre);
+            continue;
+        }
+        if (t->phase == TouchPhase::Began) continue;  // moves from the next frame, so the press is where it began
+        if (!active) {
+            TouchEnd(s.finger, t->position, TouchPhase::Ended);
+            continue;
+        }
+        if (!s.drag) {
+            TouchMove(s.finger, s.centre + d * s.reach);
+            continue;
+        }
+        Vec2 next = t->position + d * s.reach * dt;
+        if (next.x < s.areaMin.x || next.y < s.areaMin.y || next.x > s.areaMax.x || next.y > s.areaMax.y)
+            TouchEnd(s.finger, t->position, TouchPhase::Ended);  // and down again at the centre next frame
+        else
+            TouchMove(s.finger, next);
+    }
+    for (auto& tap : taps_) {
+        bool held = (tap.key != Key::None && GetKey(tap.key)) || (tap.button != GamepadButton::None && GetButton(tap.button));
+        Touch* t = FindTouch(tap.finger);
+        if (t && (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled)) continue;
+        if (held && !t) TouchDown(tap.finger, tap.point);
+        if (!held && t && t->phase != TouchPhase::Began) TouchEnd(tap.finger, tap.point, TouchPhase::Ended);
+    }
+}
+
+void InputSystem::TrackForFixedSteps() {
+    for (auto& t : touches_) {
+        FixedTrack* track = nullptr;
+        for (auto& f : fixedTracks_)
+            if (f.touch.fingerId == t.fingerId && !f.ended) track = &f;
+        if (t.phase == TouchPhase::Began || !track) {
+            fixedTracks_.push_back({t, t.position});
+            track = &fixedTracks_.back();
+        }
+        track->touch.position = t.position;
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+            track->ended = true;
+            track->endPhase = t.phase;
+        }
+    }
+    // While game time stands still no physics step runs, and none later sees what happened.
+    if (world_.time.timeScale <= 0) FixedStep(world_, 0);
+    fixedViewValid_ = false;
+}
+
+const std::vector<Touch>& InputSystem::fixedTouches() {
+    if (fixedViewValid_) return fixedView_;
+    fixedView_.clear();
+    for (auto& f : fixedTracks_) {
+        Touch t = f.touch;
+        t.deltaPosition = t.position - f.delivered;
+        t.phase = !f.beganDelivered ? TouchPhase::Began
+                  : f.ended         ? f.endPhase
+                  : t.deltaPosition != Vec2(0, 0) ? TouchPhase::Moved
+                                                  : TouchPhase::Stationary;
+        if (t.phase == TouchPhase::Began) t.deltaPosition = {0, 0};
+        fixedView_.push_back(t);
+    }
+    fixedViewValid_ = true;
+    return fixedView_;
+}
+
+// After each physics step: what it could see has been seen.
+void InputSystem::FixedStep(World&, float) {
+    std::erase_if(fixedTracks_, [](const FixedTrack& f) { return f.beganDelivered && f.ended; });
+    for (auto& f : fixedTracks_) {
+        if (f.beganDelivered) f.delivered = f.touch.position;
+        f.beganDelivered = true;
+    }
+    fixedViewValid_ = false;
 }
 
 // ---------------------------------------------------------------- Input
@@ -233,24 +374,30 @@ InputSystem* System() {
     return w ? w->FindService<InputSystem>() : nullptr;
 }
 
+const std::vector<Touch>& CurrentTouches(InputSystem& s) {
+    World* w = World::CurrentOrNull();
+    return w && w->time.inFixedStep ? s.fixedTouches() : s.touches();
+}
+
 const std::vector<Touch> kNoTouches;
 
 }  // namespace
 
 int Input::touchCount() {
     auto* s = System();
-    return s ? static_cast<int>(s->touches().size()) : 0;
+    return s ? static_cast<int>(CurrentTouches(*s).size()) : 0;
 }
 
 Touch Input::GetTouch(int i) {
     auto* s = System();
-    if (!s || i < 0 || i >= static_cast<int>(s->touches().size())) return {-1, {0, 0}, {0, 0}, TouchPhase::Canceled};
-    return s->touches()[static_cast<size_t>(i)];
+    if (!s || i < 0 || i >= static_cast<int>(CurrentTouches(*s).size()))
+        return {-1, {0, 0}, {0, 0}, TouchPhase::Canceled};
+    return CurrentTouches(*s)[static_cast<size_t>(i)];
 }
 
 const std::vector<Touch>& Input::touches() {
     auto* s = System();
-    return s ? s->touches() : kNoTouches;
+    return s ? CurrentTouches(*s) : kNoTouches;
 }
 
 bool Input::GetKey(Key k) { return System() && System()->GetKey(k); }
@@ -260,6 +407,10 @@ Vec2 Input::mousePosition() { return System() ? System()->mousePosition() : Vec2
 bool Input::GetMouseButton(int b) { return System() && System()->GetMouseButton(b); }
 bool Input::GetMouseButtonDown(int b) { return System() && System()->GetMouseButtonDown(b); }
 bool Input::GetMouseButtonUp(int b) { return System() && System()->GetMouseButtonUp(b); }
+float Input::GetAxis(GamepadAxis a) { return System() ? System()->GetAxis(a) : 0.0f; }
+bool Input::GetButton(GamepadButton b) { return System() && System()->GetButton(b); }
+bool Input::GetButtonDown(GamepadButton b) { return System() && System()->GetButtonDown(b); }
+bool Input::GetButtonUp(GamepadButton b) { return System() && System()->GetButtonUp(b); }
 bool Input::mouseAsTouch() { return !System() || System()->mouseAsTouch(); }
 void Input::SetMouseAsTouch(bool on) {
     if (auto* s = System()) s->SetMouseAsTouch(on);

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -20,6 +21,8 @@ struct InputModuleState {
     std::ofstream record;
     std::string recordPath;
     std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> fingers;
+    std::vector<SDL_GameController*> pads;
+    bool padsStarted = false;
 };
 std::unique_ptr<InputModuleState> gState;
 
@@ -84,6 +87,30 @@ void OnEvent(platform::App& app, InputSystem& input, const SDL_Event& ev) {
             e.type = T::MouseMove;
             e.position = FromWindow(app, ev.motion.x, ev.motion.y);
             break;
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which)) gState->pads.push_back(c);
+            return;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            for (auto it = gState->pads.begin(); it != gState->pads.end(); ++it)
+                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == ev.cdevice.which) {
+                    SDL_GameControllerClose(*it);
+                    gState->pads.erase(it);
+                    break;
+                }
+            return;
+        case SDL_CONTROLLERAXISMOTION: {
+            e.type = T::PadAxis;
+            e.axis = GamepadAxisFromSDL(ev.caxis.axis);
+            if (e.axis == GamepadAxis::None) return;
+            e.value = std::clamp(static_cast<float>(ev.caxis.value) / 32767.0f, -1.0f, 1.0f);
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            e.type = ev.type == SDL_CONTROLLERBUTTONDOWN ? T::PadDown : T::PadUp;
+            e.button = GamepadButtonFromSDL(ev.cbutton.button);
+            if (e.button == GamepadButton::None) return;
+            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (ev.key.repeat) return;
@@ -127,6 +154,8 @@ bool StartInput(platform::App& app, std::string& error) {
         gState->record << "# landfall input recording\nscreen " << world.screen.width << " "
                        << world.screen.height << "\n";
         gState->record.flush();
+        // Frames that follow the wall clock are written down with their lengths.
+        input.SetRecordFrameTimes(!opt.headless && !opt.dtGiven && opt.replay.empty());
         input.SetRecorder([](const InputEvent& e) {
             gState->record << FormatInputEvent(e) << "\n";
             gState->record.flush();
@@ -135,6 +164,8 @@ bool StartInput(platform::App& app, std::string& error) {
     // Live input only where a person plays; headless runs and replays take theirs from files.
     if (app.hasWindow() && opt.replay.empty()) {
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        // Gamepads are optional: without the subsystem the keyboard, mouse and touches remain.
+        gState->padsStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
         platform::App* a = &app;
         InputSystem* in = &input;
         app.AddEventHandler([a, in](const SDL_Event& ev) { OnEvent(*a, *in, ev); });
@@ -149,6 +180,8 @@ void StopInput(platform::App& app) {
         if (size_t n = input->pendingScheduled())
             log::Warning("input: the run ended with " + std::to_string(n) + " scripted events not yet delivered");
     }
+    for (SDL_GameController* c : gState->pads) SDL_GameControllerClose(c);
+    if (gState->padsStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (gState->record.is_open()) {
         gState->record.close();
         if (!gState->record) log::Error("--record: cannot finish " + gState->recordPath);

@@ -30,7 +30,7 @@ constexpr EventSyntax kSyntax[] = {
     {"mouseup", InputEvent::Type::MouseUp, EventSyntax::ButtonXY},
 };
 constexpr const char* kWords =
-    "down, move, up, cancel, tap, keydown, keyup, press, mousedown, mousemove, mouseup";
+    "down, move, up, cancel, tap, keydown, keyup, press, mousedown, mousemove, mouseup, dt, padaxis, paddown, padup";
 
 std::vector<std::string> Split(std::string_view line) {
     std::vector<std::string> out;
@@ -132,6 +132,34 @@ bool ParseInputScript(std::string_view text, std::string_view fileName, InputScr
             out.events.push_back(e);
             continue;
         }
+        if (word == "dt") {
+            if (!args(1, "SECONDS")) return false;
+            if (!ToFloat(w[2], e.seconds) || e.seconds < 0)
+                return fail("dt: seconds: expected the frame's length in seconds (0 or more), got \"" + w[2] + "\"");
+            e.type = InputEvent::Type::FrameTime;
+            out.events.push_back(e);
+            continue;
+        }
+        if (word == "padaxis") {
+            if (!args(2, "AXIS VALUE")) return false;
+            auto a = ParseGamepadAxis(w[2]);
+            if (!a) return fail("padaxis: axis: unknown axis \"" + w[2] + "\" (LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger)");
+            if (!ToFloat(w[3], e.value) || e.value < -1 || e.value > 1)
+                return fail("padaxis: value: expected a number from -1 to 1, got \"" + w[3] + "\"");
+            e.type = InputEvent::Type::PadAxis;
+            e.axis = *a;
+            out.events.push_back(e);
+            continue;
+        }
+        if (word == "paddown" || word == "padup") {
+            if (!args(1, "BUTTON")) return false;
+            auto b = ParseGamepadButton(w[2]);
+            if (!b) return fail(word + ": button: unknown gamepad button \"" + w[2] + "\" (A, B, X, Y, Start, DPadUp...)");
+            e.type = word == "paddown" ? InputEvent::Type::PadDown : InputEvent::Type::PadUp;
+            e.button = *b;
+            out.events.push_back(e);
+            continue;
+        }
         const EventSyntax* syn = nullptr;
         for (auto& s : kSyntax)
             if (word == s.word) syn = &s;
@@ -203,6 +231,18 @@ std::string FormatInputEvent(const InputEvent& e) {
         case InputEvent::Type::MouseMove:
             std::snprintf(buf, sizeof buf, "%d mousemove %.9g %.9g", e.frame,
                           static_cast<double>(e.position.x), static_cast<double>(e.position.y));
+            break;
+        case InputEvent::Type::FrameTime:
+            std::snprintf(buf, sizeof buf, "%d dt %.9g", e.frame, static_cast<double>(e.seconds));
+            break;
+        case InputEvent::Type::PadAxis:
+            std::snprintf(buf, sizeof buf, "%d padaxis %s %.9g", e.frame, std::string(GamepadAxisName(e.axis)).c_str(),
+                          static_cast<double>(e.value));
+            break;
+        case InputEvent::Type::PadDown:
+        case InputEvent::Type::PadUp:
+            std::snprintf(buf, sizeof buf, "%d %s %s", e.frame, e.type == InputEvent::Type::PadDown ? "paddown" : "padup",
+                          std::string(GamepadButtonName(e.button)).c_str());
             break;
     }
     return buf;

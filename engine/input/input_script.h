@@ -12,12 +12,16 @@
 namespace engine {
 
 struct InputEvent {
-    enum class Type { Down, Move, Up, Cancel, KeyDown, KeyUp, MouseDown, MouseMove, MouseUp };
+    enum class Type { Down, Move, Up, Cancel, KeyDown, KeyUp, MouseDown, MouseMove, MouseUp, FrameTime, PadAxis, PadDown, PadUp };
     Type type = Type::Move;
     int frame = 0;       // the frame (Time::frameCount) whose input step delivers it
     int finger = 0;      // touches: finger id; mouse: button (0 left, 1 right, 2 middle)
     Vec2 position{0};
     Key key = Key::None;
+    float seconds = 0;   // FrameTime: the length of the frame
+    GamepadAxis axis = GamepadAxis::None;
+    GamepadButton button = GamepadButton::None;
+    float value = 0;     // PadAxis: from -1 to 1 (sticks: right and down are positive)
 
     friend bool operator==(const InputEvent&, const InputEvent&) = default;
 };

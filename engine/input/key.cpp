@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <iterator>
 #include <string>
 
 namespace engine {
@@ -52,6 +53,65 @@ std::optional<Key> ParseKey(std::string_view name) {
     for (size_t i = 0; i < Names().size(); ++i)
         if (Names()[i] == name) return static_cast<Key>(i);
     return std::nullopt;
+}
+
+namespace {
+constexpr const char* kAxisNames[] = {"None", "LeftX", "LeftY", "RightX", "RightY", "LeftTrigger", "RightTrigger"};
+constexpr const char* kButtonNames[] = {"None", "A", "B", "X", "Y", "Back", "Start", "LeftStick", "RightStick",
+                                        "LeftShoulder", "RightShoulder", "DPadUp", "DPadDown", "DPadLeft", "DPadRight"};
+static_assert(std::size(kAxisNames) == static_cast<size_t>(GamepadAxis::Count));
+static_assert(std::size(kButtonNames) == static_cast<size_t>(GamepadButton::Count));
+}  // namespace
+
+std::string_view GamepadAxisName(GamepadAxis a) {
+    auto i = static_cast<size_t>(a);
+    return i < std::size(kAxisNames) ? kAxisNames[i] : "None";
+}
+std::optional<GamepadAxis> ParseGamepadAxis(std::string_view name) {
+    for (size_t i = 1; i < std::size(kAxisNames); ++i)
+        if (name == kAxisNames[i]) return static_cast<GamepadAxis>(i);
+    return std::nullopt;
+}
+std::string_view GamepadButtonName(GamepadButton b) {
+    auto i = static_cast<size_t>(b);
+    return i < std::size(kButtonNames) ? kButtonNames[i] : "None";
+}
+std::optional<GamepadButton> ParseGamepadButton(std::string_view name) {
+    for (size_t i = 1; i < std::size(kButtonNames); ++i)
+        if (name == kButtonNames[i]) return static_cast<GamepadButton>(i);
+    return std::nullopt;
+}
+
+GamepadAxis GamepadAxisFromSDL(int axis) {
+    switch (axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX: return GamepadAxis::LeftX;
+        case SDL_CONTROLLER_AXIS_LEFTY: return GamepadAxis::LeftY;
+        case SDL_CONTROLLER_AXIS_RIGHTX: return GamepadAxis::RightX;
+        case SDL_CONTROLLER_AXIS_RIGHTY: return GamepadAxis::RightY;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return GamepadAxis::LeftTrigger;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return GamepadAxis::RightTrigger;
+        default: return GamepadAxis::None;
+    }
+}
+
+GamepadButton GamepadButtonFromSDL(int button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: return GamepadButton::A;
+        case SDL_CONTROLLER_BUTTON_B: return GamepadButton::B;
+        case SDL_CONTROLLER_BUTTON_X: return GamepadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y: return GamepadButton::Y;
+        case SDL_CONTROLLER_BUTTON_BACK: return GamepadButton::Back;
+        case SDL_CONTROLLER_BUTTON_START: return GamepadButton::Start;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return GamepadButton::LeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return GamepadButton::RightStick;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return GamepadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return GamepadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return GamepadButton::DPadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return GamepadButton::DPadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return GamepadButton::DPadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return GamepadButton::DPadRight;
+        default: return GamepadButton::None;
+    }
 }
 
 Key KeyFromSDL(int code) {

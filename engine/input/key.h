@@ -1,5 +1,6 @@
 #pragma once
-// Keyboard keys by the names the game and input scripts use ("Space", "H", "Escape").
+// Keyboard keys and gamepad controls by the names the game and input scripts use ("Space",
+// "H", "Escape"; "LeftX", "A", "Start").
 
 #include <optional>
 #include <string_view>
@@ -16,6 +17,21 @@ enum class Key {
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
     Count
 };
+
+enum class GamepadAxis { None, LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+enum class GamepadButton {
+    None, A, B, X, Y, Back, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+    DPadUp, DPadDown, DPadLeft, DPadRight,
+    Count
+};
+
+std::string_view GamepadAxisName(GamepadAxis a);
+std::optional<GamepadAxis> ParseGamepadAxis(std::string_view name);
+std::string_view GamepadButtonName(GamepadButton b);
+std::optional<GamepadButton> ParseGamepadButton(std::string_view name);
+// From SDL_GameControllerAxis / SDL_GameControllerButton; None for others.
+GamepadAxis GamepadAxisFromSDL(int axis);
+GamepadButton GamepadButtonFromSDL(int button);
 
 // "Space", "A", "Alpha1", "UpArrow"...; "None" for Key::None.
 std::string_view KeyName(Key key);

@@ -70,6 +70,10 @@ TEST(InputScript, RefusesBadLinesNamingFileLineAndField) {
         {"1 mousedown 7 1 1", "in.txt:1: mousedown: button:"},
         {"screen 0 10", "in.txt:1: screen:"},
         {"1 cancel 0 4", "in.txt:1: cancel: expected"},
+        {"1 dt -0.5", "in.txt:1: dt: seconds:"},
+        {"1 padaxis Wheel 0.5", "in.txt:1: padaxis: axis: unknown axis \"Wheel\""},
+        {"1 padaxis LeftX 2", "in.txt:1: padaxis: value:"},
+        {"1 paddown Z", "in.txt:1: paddown: button: unknown gamepad button \"Z\""},
     };
     for (auto& c : cases) {
         engine::InputScript s;
@@ -106,6 +110,15 @@ TEST(InputScript, FormattedEventsReadBackExactly) {
     add(T::MouseDown, 2, {3.25f, 4});
     add(T::MouseMove, 0, {5.125f, 6});
     add(T::MouseUp, 2, {5.125f, 6});
+    add(T::FrameTime, 0, {0, 0});
+    events.back().seconds = 0.016666668f;
+    add(T::PadAxis, 0, {0, 0});
+    events.back().axis = engine::GamepadAxis::RightY;
+    events.back().value = -0.30000001f;
+    add(T::PadDown, 0, {0, 0});
+    events.back().button = engine::GamepadButton::Start;
+    add(T::PadUp, 0, {0, 0});
+    events.back().button = engine::GamepadButton::DPadLeft;
     std::string text;
     for (auto& e : events) text += engine::FormatInputEvent(e) + "\n";
     engine::InputScript s;

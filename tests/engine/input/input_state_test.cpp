@@ -167,3 +167,167 @@ TEST(InputWithoutSystem, ReadsAsNoInput) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> gFixedSeen;
+
+// Writes down the touches each physics step sees.
+class InputFixedProbe : public engine::Component {
+    COMPONENT(InputFixedProbe)
+public:
+    void FixedUpdate() override {
+        std::string s = std::to_string(engine::Time::frameCount()) + ":";
+        for (auto& t : engine::Input::touches())
+            s += std::string(" ") + std::to_string(t.fingerId) + engine::TouchPhaseName(t.phase);
+        gFixedSeen.push_back(s);
+    }
+};
+
+}  // namespace
+
+REFLECT(InputFixedProbe)
+
+namespace {
+
+class InputFixedStepTest : public InputStateTest {
+protected:
+    void SetUp() override {
+        gFixedSeen.clear();
+        world.CreateObject("Probe")->AddComponent<InputFixedProbe>();
+    }
+};
+
+TEST_F(InputFixedStepTest, EveryPressAndReleaseReachesExactlyOnePhysicsStep) {
+    // At 60 frames a second and 50 steps a second, frame 1 runs no step at all.
+    Push(T::Down, 0, 10, 10);
+    Push(T::Up, 0, 10, 10);
+    Step(4);
+    EXPECT_EQ(gFixedSeen, (std::vector<std::string>{"2: 0Began", "3: 0Ended", "4:"}));
+}
+
+TEST_F(InputFixedStepTest, SeveralStepsInOneFrameSeeTheBeginningOnce) {
+    Step();  // start the probe
+    gFixedSeen.clear();
+    Push(T::Down, 0, 10, 10);
+    Step(1, 0.05f);  // time 1/60 + 0.05: steps at 0.02, 0.04 and 0.06
+    Push(T::Move, 0, 30, 10);
+    Step(1, 0.05f);  // steps at 0.08 and 0.1
+    EXPECT_EQ(gFixedSeen, (std::vector<std::string>{"2: 0Began", "2: 0Stationary", "2: 0Stationary", "3: 0Moved",
+                                                    "3: 0Stationary"}));
+}
+
+TEST_F(InputFixedStepTest, WhatHappensWhileTimeStandsStillIsNotSeenLater) {
+    Step();
+    world.time.timeScale = 0;
+    Push(T::Down, 1, 10, 10);
+    Push(T::Up, 1, 10, 10);
+    Step(3);
+    world.time.timeScale = 1;
+    gFixedSeen.clear();
+    Step(3);
+    for (auto& s : gFixedSeen) EXPECT_EQ(s.find("1Began"), std::string::npos) << s;
+}
+
+}  // namespace
+
+namespace {
+
+using engine::GamepadAxis;
+using engine::GamepadButton;
+
+class InputVirtualTouchTest : public InputStateTest {
+protected:
+    void Axis(GamepadAxis a, float v) {
+        InputEvent e;
+        e.type = T::PadAxis;
+        e.axis = a;
+        e.value = v;
+        input.Push(e);
+    }
+    void Button(T type, GamepadButton b) {
+        InputEvent e;
+        e.type = type;
+        e.button = b;
+        input.Push(e);
+    }
+    engine::Touch Finger(int id) const {
+        for (auto& t : input.touches())
+            if (t.fingerId == id) return t;
+        return {-1, {0, 0}, {0, 0}, TouchPhase::Canceled};
+    }
+};
+
+TEST_F(InputVirtualTouchTest, KeysAndAStickMoveAFingerLikeAThumbOnTheStick) {
+    engine::VirtualStick stick;
+    stick.finger = 10;
+    stick.centre = {200, 150};
+    stick.reach = 50;
+    stick.up = Key::W, stick.down = Key::S, stick.left = Key::A, stick.right = Key::D;
+    stick.axisX = GamepadAxis::LeftX, stick.axisY = GamepadAxis::LeftY;
+    input.AddVirtualStick(stick);
+
+    struct Row {
+        std::function<void()> events;
+        TouchPhase phase;
+        engine::Vec2 position;
+    };
+    const std::vector<Row> frames = {
+        {[&] { PushKey(T::KeyDown, Key::D); }, TouchPhase::Began, {200, 150}},  // down where the stick is
+        {[] {}, TouchPhase::Moved, {250, 150}},
+        {[&] { PushKey(T::KeyDown, Key::W); }, TouchPhase::Moved, {250, 200}},  // a corner
+        {[&] { PushKey(T::KeyUp, Key::D); PushKey(T::KeyUp, Key::W); }, TouchPhase::Ended, {250, 200}},
+        {[&] { Axis(GamepadAxis::LeftX, -0.1f); }, TouchPhase::Canceled, {0, 0}},  // inside the dead zone: no finger
+        {[&] { Axis(GamepadAxis::LeftX, -0.5f); Axis(GamepadAxis::LeftY, -1); }, TouchPhase::Began, {200, 150}},
+        {[] {}, TouchPhase::Moved, {175, 200}},  // pushed up the screen
+        {[&] { Axis(GamepadAxis::LeftX, 0); Axis(GamepadAxis::LeftY, 0.05f); }, TouchPhase::Ended, {175, 200}},
+    };
+    for (size_t i = 0; i < frames.size(); ++i) {
+        frames[i].events();
+        Step();
+        auto t = Finger(10);
+        EXPECT_EQ(t.phase, frames[i].phase) << "frame " << i;
+        if (t.fingerId == 10) {
+            EXPECT_EQ(t.position, frames[i].position) << "frame " << i;
+        }
+    }
+}
+
+TEST_F(InputVirtualTouchTest, ADraggingFingerStartsOverWhenItReachesTheEdge) {
+    engine::VirtualStick look;
+    look.finger = 11;
+    look.centre = {960, 360};
+    look.reach = 600;  // pixels a second at full tilt: 10 a frame
+    look.axisX = GamepadAxis::RightX;
+    look.drag = true;
+    look.areaMin = {940, 0};
+    look.areaMax = {985, 720};
+    input.AddVirtualStick(look);
+    Axis(GamepadAxis::RightX, 1);
+    Step();
+    EXPECT_EQ(Finger(11).phase, TouchPhase::Began);
+    Step(2);
+    EXPECT_NEAR(Finger(11).position.x, 980, 1e-3);
+    Step();  // 990 would leave the area
+    EXPECT_EQ(Finger(11).phase, TouchPhase::Ended);
+    Step();
+    EXPECT_EQ(Finger(11).phase, TouchPhase::Began);
+    EXPECT_EQ(Finger(11).position, engine::Vec2(960, 360));
+}
+
+TEST_F(InputVirtualTouchTest, AButtonHoldsAFingerOnItsPoint) {
+    input.AddVirtualTap({20, {1800, 300}, Key::F, GamepadButton::A});
+    Button(T::PadDown, GamepadButton::A);
+    Button(T::PadUp, GamepadButton::A);
+    Step();
+    EXPECT_TRUE(engine::Input::GetButtonDown(GamepadButton::A));
+    EXPECT_EQ(Finger(20).phase, TouchPhase::Began);
+    EXPECT_EQ(Finger(20).position, engine::Vec2(1800, 300));
+    Step();
+    EXPECT_TRUE(engine::Input::GetButtonUp(GamepadButton::A));
+    EXPECT_EQ(Finger(20).phase, TouchPhase::Ended);
+    Step();
+    EXPECT_EQ(Finger(20).fingerId, -1);
+}
+
+}  // namespace

@@ -46,6 +46,7 @@ void Write(const std::string& path, const std::string& text) { std::ofstream(pat
 int RunHeadless(engine::platform::Options o) {
     o.headless = true;
     o.scene = "InputReplay";
+    o.dataDir = ::testing::TempDir() + "landfall_data";  // saved data stays out of the home folder
     engine::platform::App app(o);
     app.world().scenes.RegisterCodeScene(
         "InputReplay", [](engine::World& w) { w.CreateObject("Probe")->AddComponent<InputReplayProbe>(); });
@@ -98,6 +99,44 @@ TEST_F(RecordReplayTest, ABadInputFileStopsTheRunWithItsLine) {
 
     o.replay = script;  // with --input as well
     EXPECT_EQ(RunHeadless(o), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A windowed run's frames follow the wall clock; its recording keeps their lengths, and the
+// replay runs on them instead of its own.
+TEST(RecordReplay, RecordedFrameLengthsReplaceTheReplaysOwn) {
+    std::vector<engine::InputEvent> recorded;
+    std::vector<double> times;
+    {
+        engine::World w;
+        auto& input = w.Service<engine::InputSystem>();
+        input.SetRecordFrameTimes(true);
+        input.SetRecorder([&](const engine::InputEvent& e) { recorded.push_back(e); });
+        for (float dt : {0.013f, 0.051f, 0.5f, 0.0167f, 0.02f}) {
+            w.Frame(dt);
+            times.push_back(w.time.time);
+            times.push_back(w.time.unscaledTime);
+        }
+    }
+    std::string text;
+    for (auto& e : recorded) text += engine::FormatInputEvent(e) + "\n";
+    engine::InputScript script;
+    std::string error;
+    ASSERT_TRUE(engine::ParseInputScript(text, "rec", script, error)) << error;
+
+    std::vector<double> replayed;
+    engine::World w;
+    w.Service<engine::InputSystem>().Schedule(script.events);
+    for (int i = 0; i < 5; ++i) {
+        w.Frame(1.0f / 60.0f);
+        replayed.push_back(w.time.time);
+        replayed.push_back(w.time.unscaledTime);
+    }
+    EXPECT_EQ(replayed, times);
+    EXPECT_EQ(w.time.frameCount, 5);
 }
 
 }  // namespace

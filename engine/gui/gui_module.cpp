@@ -1,0 +1,19 @@
+// Joins the GUI to the program: every world the app runs gets its GUI system.
+
+#include "engine/core/component.h"
+#include "engine/gui/gui_system.h"
+#include "engine/platform/app.h"
+
+namespace engine {
+namespace {
+
+[[maybe_unused]] const bool kRegistered = platform::RegisterModule(
+    {"gui", 60,
+     [](platform::App& app, std::string&) {
+         app.world().Service<GuiSystem>();
+         return true;
+     },
+     nullptr});
+
+}  // namespace
+}  // namespace engine

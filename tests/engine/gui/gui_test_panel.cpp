@@ -1,0 +1,3 @@
+#include "tests/engine/gui/gui_fixture.h"
+
+REFLECT(GuiTestPanel)

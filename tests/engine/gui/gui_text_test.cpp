@@ -1,0 +1,85 @@
+// Text measurement and UTF-8.
+
+#include "engine/gui/font.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::FontStyle;
+using engine::MeasureText;
+
+TEST(GuiText, DecodesUtf8AndReplacesBadBytes) {
+    struct Case {
+        std::string text;
+        std::vector<uint32_t> codepoints;
+    };
+    const Case cases[] = {
+        {"Ab", {'A', 'b'}},
+        {"\xC3\xA9", {0xE9}},                 // é
+        {"7 / \xE2\x88\x9E", {'7', ' ', '/', ' ', 0x221E}},  // ∞
+        {"\xF0\x9F\x8E\x96", {0x1F396}},      // four bytes
+        {"\xFF" "a", {0xFFFD, 'a'}},          // not a lead byte
+        {"\xE2\x88", {0xFFFD}},               // cut short
+    };
+    for (auto& c : cases) {
+        std::vector<uint32_t> got;
+        size_t i = 0;
+        while (i < c.text.size()) got.push_back(engine::NextCodepoint(c.text, i));
+        EXPECT_EQ(got, c.codepoints) << c.text;
+    }
+}
+
+TEST(GuiText, WidthGrowsWithTextAndSize) {
+    ASSERT_NE(engine::FontFace::Get(FontStyle::Normal), nullptr) << "fonts-dejavu-core is not installed";
+    float a = MeasureText("A", 20).x, ab = MeasureText("AB", 20).x;
+    EXPECT_GT(a, 5);
+    EXPECT_GT(ab, a);
+    // Metrics scale linearly with the size (kerning and all).
+    EXPECT_NEAR(MeasureText("Progress saved", 40).x, 2 * MeasureText("Progress saved", 20).x, 0.01);
+    EXPECT_GT(MeasureText("Progress saved", 20, FontStyle::Bold).x, MeasureText("Progress saved", 20).x);
+    EXPECT_EQ(MeasureText("", 20).x, 0);
+}
+
+TEST(GuiText, TheInfinitySignHasAGlyph) {
+    auto* face = engine::FontFace::Get(FontStyle::Normal);
+    ASSERT_NE(face, nullptr);
+    int w = 0, h = 0, xo = 0, yo = 0;
+    auto bitmap = face->Rasterise(0x221E, 32, w, h, xo, yo);
+    EXPECT_GT(w, 10);
+    EXPECT_GT(h, 5);
+    int inked = 0;
+    for (auto v : bitmap) inked += v > 128;
+    EXPECT_GT(inked, 20);
+    EXPECT_GT(MeasureText("7 / \xE2\x88\x9E", 26).x, MeasureText("7 / ", 26).x);
+}
+
+TEST(GuiText, LinesSplitAtBreaksAndWrapBetweenWords) {
+    auto one = engine::LayoutText("Medal", 24, FontStyle::Normal);
+    auto two = engine::LayoutText("First line\nsecond\n", 24, FontStyle::Normal);
+    ASSERT_EQ(one.lines.size(), 1u);
+    EXPECT_EQ(two.lines.size(), 3u);  // a trailing break starts an empty line
+    EXPECT_FLOAT_EQ(two.height, 3 * one.lineHeight);
+
+    std::string text = "earned for surviving the landing";
+    float full = MeasureText(text, 24).x;
+    auto wrapped = engine::LayoutText(text, 24, FontStyle::Normal, full * 0.6f);
+    ASSERT_GE(wrapped.lines.size(), 2u);
+    for (auto& l : wrapped.lines) EXPECT_LE(l.width, full * 0.6f);
+    EXPECT_EQ(text.substr(wrapped.lines[0].begin, wrapped.lines[0].end - wrapped.lines[0].begin).back(), 'r');
+}
+
+TEST(GuiText, StyleSizesAddPadding) {
+    engine::GUIStyle s;
+    s.fontSize = 30;
+    s.padding = {4, 6, 2, 3};
+    auto text = MeasureText("Quit", 30);
+    EXPECT_EQ(s.CalcSize("Quit"), engine::Vec2(text.x + 10, text.y + 5));
+    EXPECT_EQ(s.CalcSize(""), engine::Vec2(10, 5));
+}
+
+}  // namespace
