@@ -38,6 +38,12 @@ void GameObject::SetActive(bool active) {
     if (world_) world_->RefreshTree(*this);
 }
 
+bool GameObject::destroyRequested() const {
+    for (const Transform* t = transform_; t; t = t->parent())
+        if (t->gameObject().destroyRequested_) return true;
+    return false;
+}
+
 std::string GameObject::path() const {
     std::string p = name_;
     for (const Transform* t = transform_->parent(); t; t = t->parent())

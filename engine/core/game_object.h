@@ -40,6 +40,10 @@ public:
     World* world() const { return world_; }
     bool isTemplate() const { return world_ == nullptr; }
     bool keptAcrossLoads() const { return keepAcrossLoads_; }
+    // True once Destroy took this object or an ancestor, before destruction takes effect at
+    // the end of the frame: systems that run several steps a frame (physics) stop reporting
+    // contacts of what is already on its way out.
+    bool destroyRequested() const;
     // "Parent/Child/Name" from the root.
     std::string path() const;
 
@@ -91,6 +95,7 @@ private:
     bool activeInHierarchy_ = true;  // kept up to date by SetActive and SetParent
     bool keepAcrossLoads_ = false;
     bool destroyQueued_ = false;
+    bool destroyRequested_ = false;
     Transform* transform_ = nullptr;
     std::vector<std::shared_ptr<Component>> components_;
 };

@@ -224,6 +224,7 @@ void World::Destroy(const Object* target, float delay) {
         delayedDestroys_.push_back({RefBase(target), time.time + delay});
         return;
     }
+    if (auto* go = dynamic_cast<const GameObject*>(target)) const_cast<GameObject*>(go)->destroyRequested_ = true;
     destroyQueue_.emplace_back(target);
 }
 
@@ -340,7 +341,7 @@ void World::DestroySceneObjects() {
 void World::RunDelayedDestroys() {
     for (size_t i = 0; i < delayedDestroys_.size();) {
         if (delayedDestroys_[i].due <= time.time) {
-            if (Object* o = delayedDestroys_[i].target.object()) destroyQueue_.emplace_back(o);
+            if (Object* o = delayedDestroys_[i].target.object()) Destroy(o);
             delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<long>(i));
         } else {
             ++i;

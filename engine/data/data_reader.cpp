@@ -3,11 +3,14 @@
 
 #include "engine/data/data_reader.h"
 
+#include <yaml-cpp/eventhandler.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 namespace engine {
 
@@ -68,10 +71,37 @@ std::string Nearest(std::string_view word, const std::vector<std::string>& candi
     return best;
 }
 
+namespace {
+
+// Counts documents without building them. yaml-cpp's LoadAll never ends on some inputs (a
+// lone ',' reads as endless empty documents), so documents are counted here, two at most.
+class DocumentCounter final : public YAML::EventHandler {
+public:
+    int documents = 0;
+    YAML::Mark secondStart;
+    void OnDocumentStart(const YAML::Mark& m) override {
+        if (++documents == 2) secondStart = m;
+    }
+    void OnDocumentEnd() override {}
+    void OnNull(const YAML::Mark&, YAML::anchor_t) override {}
+    void OnAlias(const YAML::Mark&, YAML::anchor_t) override {}
+    void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t, const std::string&) override {}
+    void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {}
+    void OnSequenceEnd() override {}
+    void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {}
+    void OnMapEnd() override {}
+};
+
+}  // namespace
+
 YAML::Node DataReader::Parse(std::string_view text) {
-    std::vector<YAML::Node> docs;
+    YAML::Node doc;
+    DocumentCounter counter;
     try {
-        docs = YAML::LoadAll(std::string(text));
+        std::istringstream in{std::string(text)};
+        YAML::Parser parser(in);
+        if (parser.HandleNextDocument(counter)) parser.HandleNextDocument(counter);
+        if (counter.documents < 2) doc = YAML::Load(std::string(text));
     } catch (const YAML::Exception& e) {
         YAML::Mark m = e.mark;
         if (m.line < 0) m = YAML::Mark();
@@ -89,11 +119,9 @@ YAML::Node DataReader::Parse(std::string_view text) {
         throw DataError(file_ + ":" + std::to_string(m.line + 1) + ":" + std::to_string(m.column + 1) +
                         ": YAML syntax: " + msg);
     }
-    if (docs.size() > 1)
-        FailMessage(docs[1].Mark(), "", "expected one YAML document, found " + std::to_string(docs.size()));
-    if (docs.empty() || docs[0].IsNull())
-        FailMessage(YAML::Mark(), "", "expected a map, found an empty file");
-    return docs[0];
+    if (counter.documents > 1) FailMessage(counter.secondStart, "", "expected one YAML document, found more");
+    if (!doc.IsDefined() || doc.IsNull()) FailMessage(YAML::Mark(), "", "expected a map, found an empty file");
+    return doc;
 }
 
 void DataReader::FailMessage(const YAML::Mark& at, const std::string& path,

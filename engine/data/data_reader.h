@@ -5,7 +5,7 @@
 
 #include "engine/core/component.h"
 
-#include "engine/data/yaml.h"
+#include <yaml-cpp/yaml.h>
 
 #include <memory>
 #include <stdexcept>
@@ -126,8 +126,10 @@ void DataReader::ForEachEntry(const YAML::Node& map, const YAML::Mark& at, const
                               const std::vector<std::string_view>* allowed, Fn&& fn) {
     if (!map.IsMap()) Fail(MarkOf(map, at), path, "a map", Describe(map));
     std::vector<std::string> seen;
-    for (auto it = map.begin(); it != map.end(); ++it) {
-        const YAML::Node& key = it->first;
+    for (auto entry : map) {
+        // Copies: yaml-cpp's iterator hands out a proxy that dies with the expression.
+        YAML::Node key = entry.first;
+        YAML::Node value = entry.second;
         if (!key.IsScalar()) Fail(key.Mark(), path, "a name as key", Describe(key));
         const std::string& name = key.Scalar();
         for (auto& s : seen)
@@ -148,7 +150,7 @@ void DataReader::ForEachEntry(const YAML::Node& map, const YAML::Mark& at, const
                      "\"" + name + "\"" + (near.empty() ? "" : " (did you mean " + near + "?)"));
             }
         }
-        fn(name, key.Mark(), it->second);
+        fn(name, key.Mark(), value);
     }
 }
 

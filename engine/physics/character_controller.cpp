@@ -90,14 +90,20 @@ public:
         return cb.result;
     }
 
-    // Moves as far as it can along `delta`, stopping `skin` short of what it hits.
+    // Moves as far as it can along `delta`, staying `skin` short of what it hits: the sweep
+    // looks a skin further than the move so that the mover never ends touching a surface.
     Vec3 MoveAlong(Vec3 from, Vec3 delta, SweepHit* hitOut = nullptr) const {
-        SweepHit h = Sweep(from, delta);
+        float len = glm::length(delta);
+        SweepHit none;
+        if (hitOut) *hitOut = none;
+        if (len < 1e-7f) return from;
+        Vec3 dir = delta / len;
+        float reach = len + cc_.skinWidth;
+        SweepHit h = Sweep(from, dir * reach);
         if (hitOut) *hitOut = h;
         if (!h.hit) return from + delta;
-        float len = glm::length(delta);
-        float f = std::max(0.0f, h.fraction - cc_.skinWidth / len);
-        return from + delta * f;
+        float travel = std::clamp(h.fraction * reach - cc_.skinWidth, 0.0f, len);
+        return from + dir * travel;
     }
 
     // The slope under a contact, read by a short ray just inside it: on a step's edge the
@@ -256,7 +262,7 @@ int CharacterController::Move(Vec3 motion) {
         // Settle: back down the step, the downward motion, and a skin further to find the
         // ground it stands on without moving there.
         float settle = stepRise + down;
-        float probe = settle + 2 * skinWidth;
+        float probe = settle + skinWidth;
         Vec3 r = mover.MoveAlong(q, Vec3(0, -probe, 0), &ground);
         if (!ground.hit) r = q - Vec3(0, settle, 0);
         return r;
@@ -265,8 +271,11 @@ int CharacterController::Move(Vec3 motion) {
     SweepHit ground;
     Vec3 r = pass(step, flags, ground);
     bool walkable = ground.hit && mover.SlopeAt(ground, r) <= slopeLimit + 0.5f;
-    if (step > 0 && ground.hit && !walkable && r.y > from.y + 1e-3f) {
-        // Stepped onto a slope too steep to stand on: move as if there were no step.
+    float feet = from.y - mover.halfHeight();
+    bool tooHigh = ground.hit && ground.point.y - feet > stepOffset + 1e-3f;
+    if (step > 0 && ground.hit && (!walkable || tooHigh) && r.y > from.y + 1e-3f) {
+        // Stepped onto a slope too steep to stand on, or came down on the edge of a step
+        // higher than the offset: move as if there were no step.
         flags = CollidedNone;
         r = pass(0, flags, ground);
         walkable = ground.hit && mover.SlopeAt(ground, r) <= slopeLimit + 0.5f;

@@ -78,7 +78,7 @@ Collider::Collider() = default;
 
 Collider::~Collider() {
     // Only reached in the world while the world itself is torn down, without hooks.
-    if (registered_ && physics_) physics_->impl().DetachCollider(*this);
+    if (registered_ && physics_) physics_->impl().Forget(*this);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

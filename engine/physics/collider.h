@@ -67,6 +67,8 @@ private:
     Vec3 shapeScale_{1};
     uint64_t shapeDigest_ = 0;
     bool shapeTrigger_ = false;
+    // Moved by its transform since it was first added: it pairs with static triggers.
+    bool moved_ = false;
     bool registered_ = false;
 };
 

@@ -2,7 +2,7 @@
 // A joint holds this object's Rigidbody to `connectedBody` (or to a fixed point in the world
 // when that is unset) at `anchor`, given in this object's space. The connected side's anchor is
 // where that point lies on it when the joint is made. Destroying or disabling the joint, or
-// either body, takes it out of the world.
+// either body, takes it out of the world (a joint whose connected body was destroyed stays idle).
 
 #include "engine/core/component.h"
 

@@ -104,8 +104,12 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<physics_detail::Body>> bodies;  // every body, in creation order
     std::vector<Joint*> joints;
-    bool jointsPending = false;
+    // Bodies deleted while a pass over `bodies` runs; the pass skips them.
+    std::vector<physics_detail::Body*> deletedInPass;
     std::map<physics_detail::PairKey, physics_detail::PairState> pairs;
+    // When static and kinematic colliders were last brought to their transforms.
+    int syncedFrame = -1;
+    double syncedFixedTime = -1;
 
     physics_detail::Body* NewBody();
     void DeleteBody(physics_detail::Body* b);
@@ -117,9 +121,16 @@ struct PhysicsWorld::Impl {
     void MakeStatic(Collider& c);
     void DetachCollider(Collider& c);
     void RemoveJointConstraint(Joint& j);
+    // Drops what a component put in the world without hooks and without reading any transform:
+    // its destructor runs while the world is torn down and its objects may be half gone.
+    void Forget(Collider& c);
+    void Forget(Rigidbody& rb);
     void TryCreateJoints();
     void ApplyBodySettings(Rigidbody& rb);
     void SyncBody(physics_detail::Body& b, bool beforeStep);
+    // Brings every body (or every one that is not dynamic) up to date.
+    void SyncAll(bool beforeStep);
+    void SyncIfStale();
     void CollectContacts();
     void SendExits(Collider& c);
     void Refilter();

@@ -117,6 +117,7 @@ Body* PhysicsWorld::Impl::NewBody() {
 
 void PhysicsWorld::Impl::DeleteBody(Body* b) {
     RemoveFromWorld(*b);
+    deletedInPass.push_back(b);
     std::erase_if(bodies, [b](const std::unique_ptr<Body>& p) { return p.get() == b; });
 }
 
@@ -165,6 +166,7 @@ void PhysicsWorld::Impl::MakeStatic(Collider& c) {
     b->transform = &c.transform();
     b->colliders = {&c};
     b->trigger = c.isTrigger;
+    b->moved = c.moved_;
     auto obj = std::make_unique<btCollisionObject>();
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (dynamic_cast<CharacterController*>(&c)) {
@@ -376,7 +378,10 @@ void PhysicsWorld::Impl::SyncBody(Body& b, bool beforeStep) {
     }
     if (!movedNow) return;
     b.version = version;
-    if (b.kind == BodyKind::Static) b.moved = true;
+    if (b.kind == BodyKind::Static && !b.moved) {
+        b.moved = true;
+        b.colliders[0]->moved_ = true;
+    }
     if (b.rigidbody) {
         btTransform pose = ToBt(t.position(), t.rotation());
         b.object->setWorldTransform(pose);
@@ -384,6 +389,36 @@ void PhysicsWorld::Impl::SyncBody(Body& b, bool beforeStep) {
         b.object->setWorldTransform(ColliderTransform(*b.colliders[0]));
     }
     if (b.inWorld) dynamics->updateSingleAabb(b.object.get());
+}
+
+void PhysicsWorld::Impl::Forget(Collider& c) {
+    Body* b = c.body_;
+    c.body_ = nullptr;
+    c.registered_ = false;
+    if (!b) return;
+    if (b->rigidbody) {
+        // The body keeps going without it until it is forgotten too; out of the world meanwhile.
+        RemoveFromWorld(*b);
+        std::erase(b->colliders, &c);
+        RigidOf(*b)->setCollisionShape(b->empty.get());
+    } else {
+        DeleteBody(b);
+    }
+}
+
+void PhysicsWorld::Impl::Forget(Rigidbody& rb) {
+    Body* b = rb.body_;
+    rb.body_ = nullptr;
+    rb.registered_ = false;
+    if (!b) return;
+    btRigidBody* body = RigidOf(*b);
+    for (Joint* j : joints)
+        if (j->boundA_ == body || j->boundB_ == body) RemoveJointConstraint(*j);
+    for (Collider* c : b->colliders) {
+        c->body_ = nullptr;
+        c->registered_ = false;
+    }
+    DeleteBody(b);
 }
 
 void PhysicsWorld::Impl::RemoveJointConstraint(Joint& j) {
@@ -395,19 +430,16 @@ void PhysicsWorld::Impl::RemoveJointConstraint(Joint& j) {
 }
 
 void PhysicsWorld::Impl::TryCreateJoints() {
-    if (!jointsPending) return;
-    jointsPending = false;
+    // Every step: a joint follows edits of its connected body and waits for missing bodies.
     for (Joint* j : joints) {
         Rigidbody* a = j->GetComponent<Rigidbody>();
         Rigidbody* connected = j->connectedBody.get();
         btRigidBody* ba = a && a->body_ ? RigidOf(*a->body_) : nullptr;
         btRigidBody* bb = connected && connected->body_ ? RigidOf(*connected->body_) : nullptr;
-        bool wantsB = connected != nullptr;
+        // A connected body that has been destroyed leaves the joint idle, not fixed to the world.
+        bool wantsB = j->connectedBody.wasAssigned();
         if (j->constraint_ && (j->boundA_ != ba || j->boundB_ != bb)) RemoveJointConstraint(*j);
-        if (j->constraint_ || !ba || (wantsB && !bb)) {
-            if (!j->constraint_ && (!ba || (wantsB && !bb))) jointsPending = true;
-            continue;
-        }
+        if (j->constraint_ || !ba || (wantsB && !bb)) continue;
         // The frame: x along the axis, y along the secondary axis made square to it.
         Vec3 x = Normalized(j->axis);
         if (x == Vec3(0)) x = vec::right;
@@ -524,6 +556,10 @@ void PhysicsWorld::Impl::CollectContacts() {
         Collider* a = e.a.get();
         Collider* b = e.b.get();
         if (!a || !b) continue;
+        // What was destroyed in an earlier step of this frame is gone for the game already: a
+        // bullet that struck once must not strike again before the frame ends.
+        if (e.kind != Event::Exit && (a->gameObject().destroyRequested() || b->gameObject().destroyRequested()))
+            continue;
         switch (e.kind) {
             case Event::Enter:
                 Deliver(*a, [b](Component& c) { c.OnTriggerEnter(*b); });
@@ -657,7 +693,7 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
 
 bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit* hit, float maxDistance, uint32_t layerMask,
                            QueryTriggers triggers) {
-    SyncTransforms();
+    impl_->SyncIfStale();
     QueryFilter f;
     f.layerMask = layerMask;
     f.triggers = triggers == QueryTriggers::Collide;
@@ -670,7 +706,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit* hit, float maxDistance, u
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, uint32_t layerMask,
                                                  QueryTriggers triggers) {
-    SyncTransforms();
+    impl_->SyncIfStale();
     QueryFilter f;
     f.layerMask = layerMask;
     f.triggers = triggers == QueryTriggers::Collide;
@@ -681,7 +717,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, uint32_t layerMask,
                                                    QueryTriggers triggers) {
-    SyncTransforms();
+    impl_->SyncIfStale();
     struct Collector final : btCollisionWorld::ContactResultCallback {
         QueryFilter filter;
         const btCollisionObject* probe = nullptr;
@@ -711,24 +747,33 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, ui
     return cb.found;
 }
 
-void PhysicsWorld::SyncTransforms() {
-    for (size_t i = 0; i < impl_->bodies.size(); ++i) {
-        Body& b = *impl_->bodies[i];
-        if (b.kind != BodyKind::Dynamic) impl_->SyncBody(b, false);
+void PhysicsWorld::Impl::SyncAll(bool beforeStep) {
+    // Bodies may be rebuilt (deleted and made anew at the end of the list) on the way.
+    std::vector<Body*> snapshot;
+    snapshot.reserve(bodies.size());
+    for (auto& b : bodies) snapshot.push_back(b.get());
+    deletedInPass.clear();
+    for (Body* b : snapshot) {
+        if (!deletedInPass.empty() && std::find(deletedInPass.begin(), deletedInPass.end(), b) != deletedInPass.end())
+            continue;
+        if (!beforeStep && b->kind == BodyKind::Dynamic) continue;
+        if (beforeStep && b->rigidbody) ApplyBodySettings(*b->rigidbody);
+        SyncBody(*b, beforeStep);
     }
+    deletedInPass.clear();
+    syncedFrame = world.time.frameCount;
+    syncedFixedTime = world.time.fixedTime;
 }
+
+void PhysicsWorld::Impl::SyncIfStale() {
+    if (syncedFrame != world.time.frameCount || syncedFixedTime != world.time.fixedTime) SyncAll(false);
+}
+
+void PhysicsWorld::SyncTransforms() { impl_->SyncAll(false); }
 
 void PhysicsWorld::FixedStep(World&, float dt) {
     Impl& m = *impl_;
-    // Bodies may be rebuilt (and the list reordered) while they are brought up to date.
-    std::vector<Body*> snapshot;
-    snapshot.reserve(m.bodies.size());
-    for (auto& b : m.bodies) snapshot.push_back(b.get());
-    for (Body* b : snapshot) {
-        if (std::none_of(m.bodies.begin(), m.bodies.end(), [b](auto& p) { return p.get() == b; })) continue;
-        if (b->rigidbody) m.ApplyBodySettings(*b->rigidbody);
-        m.SyncBody(*b, true);
-    }
+    m.SyncAll(true);
     m.TryCreateJoints();
 
     m.dynamics->stepSimulation(dt, 0, dt);
@@ -801,7 +846,6 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
             m.DetachCollider(*c);
             m.MakeStatic(*c);
         }
-    m.jointsPending = true;
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& rb) {
@@ -813,7 +857,6 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     for (Joint* j : m.joints)
         if (j->boundA_ == body || j->boundB_ == body) {
             m.RemoveJointConstraint(*j);
-            m.jointsPending = true;
         }
     rb.velocity_ = FromBt(body->getLinearVelocity());
     rb.angularVelocity_ = FromBt(body->getAngularVelocity());
@@ -840,7 +883,6 @@ void PhysicsWorld::AddJoint(Joint& j) {
     j.registered_ = true;
     j.physics_ = this;
     impl_->joints.push_back(&j);
-    impl_->jointsPending = true;
     impl_->TryCreateJoints();
 }
 

@@ -38,6 +38,9 @@ public:
     void SetLayerCollision(int a, int b, bool collide);
     bool LayersCollide(int a, int b) const;
 
+    // Queries see static and kinematic colliders where their transforms were at the first query
+    // of the frame (or of the fixed step); SyncTransforms() makes later moves count at once.
+    //
     // The nearest hit along the ray within `maxDistance`. A ray that starts inside a collider
     // does not hit that collider.
     bool Raycast(const Ray& ray, RaycastHit* hit = nullptr, float maxDistance = kInfinity,
@@ -53,7 +56,7 @@ public:
                                          QueryTriggers triggers = QueryTriggers::Ignore);
 
     // Brings static and kinematic colliders to their transforms now rather than at the next
-    // step (queries and the character mover call it).
+    // step or query (the character mover calls it before every move).
     void SyncTransforms();
 
     // ---- frame hooks ----

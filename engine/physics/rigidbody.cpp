@@ -16,7 +16,7 @@ Rigidbody::Rigidbody() = default;
 
 Rigidbody::~Rigidbody() {
     // Only reached in the world while the world itself is torn down, without hooks.
-    if (registered_ && physics_) physics_->RemoveBody(*this);
+    if (registered_ && physics_) physics_->impl().Forget(*this);
 }
 
 void Rigidbody::OnEnable() { world().Service<PhysicsWorld>().AddBody(*this); }

@@ -1,0 +1,319 @@
+#include "engine/nav/nav_mesh.h"
+
+#include "engine/core/log.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/nav_mesh_source.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
+#include "engine/platform/app.h"
+
+#include <DetourAlloc.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace engine {
+
+namespace {
+
+std::string gCacheDir;
+
+constexpr char kMagic[4] = {'L', 'F', 'N', 'M'};
+constexpr uint32_t kCacheVersion = 1;
+constexpr int kMaxAgents = 512;
+constexpr int kMaxQueryNodes = 4096;
+
+struct CacheHeader {
+    char magic[4];
+    uint32_t version;
+    uint64_t hash;
+    uint64_t size;
+};
+
+std::string CachePath(const std::string& dir, uint64_t hash) {
+    char name[40];
+    std::snprintf(name, sizeof name, "navmesh-%016llx.bin", static_cast<unsigned long long>(hash));
+    return (std::filesystem::path(dir) / name).string();
+}
+
+// Reads a cached mesh. A file that is missing is no error; one that is damaged is reported and
+// then built again.
+bool ReadCache(const std::string& path, uint64_t hash, std::vector<unsigned char>& data, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    CacheHeader h{};
+    if (!in.read(reinterpret_cast<char*>(&h), sizeof h) || std::memcmp(h.magic, kMagic, 4) != 0) {
+        error = path + ": not a navigation mesh cache";
+        return false;
+    }
+    if (h.version != kCacheVersion || h.hash != hash) {
+        error = path + ": written by another version or for other geometry";
+        return false;
+    }
+    if (h.size == 0 || h.size > (1ull << 31)) {
+        error = path + ": impossible size " + std::to_string(h.size);
+        return false;
+    }
+    data.resize(h.size);
+    if (!in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(h.size))) {
+        error = path + ": truncated (" + std::to_string(h.size) + " bytes expected)";
+        return false;
+    }
+    return true;
+}
+
+void WriteCache(const std::string& path, uint64_t hash, const std::vector<unsigned char>& data) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    // Written aside and renamed, so that a crash never leaves half a file under the real name.
+    std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        CacheHeader h{};
+        std::memcpy(h.magic, kMagic, 4);
+        h.version = kCacheVersion;
+        h.hash = hash;
+        h.size = data.size();
+        out.write(reinterpret_cast<const char*>(&h), sizeof h);
+        out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+        if (!out) {
+            log::Warning("navigation mesh cache " + tmp + ": could not be written");
+            return;
+        }
+    }
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) log::Warning("navigation mesh cache " + path + ": " + ec.message());
+}
+
+}  // namespace
+
+NavMeshWorld::NavMeshWorld(World& world)
+    : world_(world),
+      mesh_(nullptr, dtFreeNavMesh),
+      query_(nullptr, dtFreeNavMeshQuery),
+      crowd_(nullptr, dtFreeCrowd) {}
+
+NavMeshWorld::~NavMeshWorld() {
+    if (pending_.valid()) pending_.wait();
+    for (NavMeshAgent* a : agents_) {
+        a->index_ = -1;
+        a->nav_ = nullptr;
+    }
+}
+
+void NavMeshWorld::SetCacheDirectory(std::string dir) { gCacheDir = std::move(dir); }
+
+std::string NavMeshWorld::cacheDirectory() const {
+    if (!gCacheDir.empty()) return gCacheDir;
+    if (auto* app = platform::App::Current(); app && !app->dataDir().empty())
+        return (std::filesystem::path(app->dataDir()) / "navmesh").string();
+    return {};
+}
+
+NavMeshInput NavMeshWorld::Gather() const {
+    NavMeshInput in;
+    std::vector<Vec3> verts;
+    std::vector<int> tris;
+    for (Component* c : world_.components()) {
+        auto* col = dynamic_cast<Collider*>(c);
+        if (!col || !col->alive() || !col->isActiveAndEnabled() || col->isTrigger) continue;
+        if (dynamic_cast<CharacterController*>(col)) continue;
+        auto* src = col->GetComponentInParent<NavMeshSource>();
+        if (!src || !src->isActiveAndEnabled()) continue;
+        if (&src->gameObject() != &col->gameObject() && !src->includeChildren) continue;
+        size_t before = tris.size();
+        col->AppendWorldTriangles(verts, tris);
+        in.walkable.insert(in.walkable.end(), (tris.size() - before) / 3, src->area == NavArea::Walkable ? 1 : 0);
+    }
+    in.vertices.reserve(verts.size() * 3);
+    for (Vec3 v : verts) in.vertices.insert(in.vertices.end(), {v.x, v.y, v.z});
+    in.triangles = std::move(tris);
+    return in;
+}
+
+void NavMeshWorld::Clear() {
+    if (pending_.valid()) pending_.wait(), pending_ = {};
+    if (crowd_)
+        for (NavMeshAgent* a : agents_)
+            if (a->index_ >= 0) crowd_->removeAgent(a->index_);
+    for (NavMeshAgent* a : agents_) a->index_ = -1;
+    crowd_.reset();
+    query_.reset();
+    mesh_.reset();
+    origin_ = Origin::None;
+}
+
+bool NavMeshWorld::Use(std::vector<unsigned char> bytes) {
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(bytes.size()), DT_ALLOC_PERM));
+    if (!data) return false;
+    std::memcpy(data, bytes.data(), bytes.size());
+    mesh_.reset(dtAllocNavMesh());
+    if (!mesh_ || dtStatusFailed(mesh_->init(data, static_cast<int>(bytes.size()), DT_TILE_FREE_DATA))) {
+        if (mesh_) mesh_.reset();
+        dtFree(data);  // not taken by a mesh that refused it
+        return false;
+    }
+    query_.reset(dtAllocNavMeshQuery());
+    crowd_.reset(dtAllocCrowd());
+    if (!query_ || dtStatusFailed(query_->init(mesh_.get(), kMaxQueryNodes)) || !crowd_ ||
+        !crowd_->init(kMaxAgents, 2.0f, mesh_.get())) {
+        crowd_.reset();
+        query_.reset();
+        mesh_.reset();
+        return false;
+    }
+    // The crowd's default avoidance, a little finer than Detour's lowest setting.
+    dtObstacleAvoidanceParams avoid = *crowd_->getObstacleAvoidanceParams(0);
+    avoid.adaptiveDivs = 7;
+    avoid.adaptiveRings = 2;
+    avoid.adaptiveDepth = 3;
+    crowd_->setObstacleAvoidanceParams(0, &avoid);
+    crowd_->getEditableFilter(0)->setIncludeFlags(1);
+    return true;
+}
+
+void NavMeshWorld::Rebuild() {
+    Clear();
+    NavMeshInput input = Gather();
+    error_.clear();
+    if (input.empty()) {
+        hash_ = 0;
+        return;
+    }
+    hash_ = input.Hash(settings);
+    std::string dir = cacheDirectory();
+    if (!dir.empty()) {
+        std::vector<unsigned char> data;
+        std::string error;
+        std::string path = CachePath(dir, hash_);
+        if (ReadCache(path, hash_, data, error)) {
+            if (Use(std::move(data))) {
+                origin_ = Origin::Cache;
+                for (NavMeshAgent* a : agents_) a->Place();
+                return;
+            }
+            error = path + ": Detour refused the cached mesh";
+        }
+        if (!error.empty()) log::Warning("navigation mesh cache " + error + "; building it again");
+    }
+    NavMeshSettings s = settings;
+    pending_ = std::async(std::launch::async, [input = std::move(input), s]() {
+        Built b;
+        if (BuildNavMeshData(input, s, b.data, b.error)) b.origin = Origin::Built;
+        return b;
+    });
+}
+
+void NavMeshWorld::Finish() {
+    if (!pending_.valid()) return;
+    Built b = pending_.get();
+    if (b.origin != Origin::Built) {
+        error_ = "navigation mesh not built: " + b.error;
+        log::Warning(error_);
+        return;
+    }
+    std::string dir = cacheDirectory();
+    if (!dir.empty()) WriteCache(CachePath(dir, hash_), hash_, b.data);
+    if (!Use(std::move(b.data))) {
+        error_ = "navigation mesh not built: Detour refused the data";
+        log::Warning(error_);
+        return;
+    }
+    origin_ = Origin::Built;
+    for (NavMeshAgent* a : agents_) a->Place();
+}
+
+bool NavMeshWorld::WaitUntilReady() {
+    Finish();
+    return mesh_ != nullptr;
+}
+
+uint64_t NavMeshWorld::NearestPoly(Vec3 p, Vec3 halfExtents, Vec3& nearest) const {
+    if (!query_ || !crowd_) return 0;
+    dtPolyRef ref = 0;
+    float pt[3];
+    if (dtStatusFailed(query_->findNearestPoly(&p.x, &halfExtents.x, crowd_->getFilter(0), &ref, pt)) || !ref)
+        return 0;
+    nearest = Vec3(pt[0], pt[1], pt[2]);
+    return ref;
+}
+
+bool NavMeshWorld::SamplePosition(Vec3 p, Vec3& onMesh, float maxDistance) {
+    WaitUntilReady();
+    Vec3 nearest;
+    if (!NearestPoly(p, Vec3(maxDistance), nearest) || Distance(nearest, p) > maxDistance) return false;
+    onMesh = nearest;
+    return true;
+}
+
+bool NavMeshWorld::CalculatePath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) {
+    corners.clear();
+    WaitUntilReady();
+    Vec3 a, b;
+    auto start = static_cast<dtPolyRef>(NearestPoly(from, Vec3(2, 4, 2), a));
+    auto end = static_cast<dtPolyRef>(NearestPoly(to, Vec3(2, 4, 2), b));
+    if (!start || !end) return false;
+    constexpr int kMaxPolys = 512;
+    dtPolyRef polys[kMaxPolys];
+    int npolys = 0;
+    const dtQueryFilter* filter = crowd_->getFilter(0);
+    dtStatus st = query_->findPath(start, end, &a.x, &b.x, filter, polys, &npolys, kMaxPolys);
+    if (dtStatusFailed(st) || npolys == 0) return false;
+    // A partial path ends at the polygon nearest the goal; its straight path ends there too.
+    Vec3 goal = b;
+    if (polys[npolys - 1] != end) query_->closestPointOnPoly(polys[npolys - 1], &b.x, &goal.x, nullptr);
+    float straight[kMaxPolys * 3];
+    int n = 0;
+    query_->findStraightPath(&a.x, &goal.x, polys, npolys, straight, nullptr, nullptr, &n, kMaxPolys);
+    for (int i = 0; i < n; ++i) corners.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
+    return polys[npolys - 1] == end;
+}
+
+void NavMeshWorld::Animate(World& world, float dt) {
+    Finish();
+    if (!crowd_ || dt <= 0) return;
+    (void)world;
+    for (NavMeshAgent* a : agents_) a->BeforeCrowdUpdate();
+    crowd_->update(dt, nullptr);
+    for (NavMeshAgent* a : agents_) a->AfterCrowdUpdate(dt);
+}
+
+void NavMeshWorld::SceneLoaded(World&) { Rebuild(); }
+
+void NavMeshWorld::SceneUnloaded(World&) { Clear(); }
+
+void NavMeshWorld::AddAgent(NavMeshAgent& a) {
+    if (std::find(agents_.begin(), agents_.end(), &a) == agents_.end()) agents_.push_back(&a);
+    a.nav_ = this;
+    // An agent enabled while the mesh is being built waits for it: it is placed at once.
+    Finish();
+    if (ready()) a.Place();
+}
+
+void NavMeshWorld::RemoveAgent(NavMeshAgent& a) {
+    if (crowd_ && a.index_ >= 0) crowd_->removeAgent(a.index_);
+    a.index_ = -1;
+    std::erase(agents_, &a);
+}
+
+bool NavMesh::SamplePosition(Vec3 p, Vec3& onMesh, float maxDistance) {
+    return World::Current().Service<NavMeshWorld>().SamplePosition(p, onMesh, maxDistance);
+}
+
+bool NavMesh::CalculatePath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) {
+    return World::Current().Service<NavMeshWorld>().CalculatePath(from, to, corners);
+}
+
+// ---------------------------------------------------------------- sources
+
+void NavMeshSource::Awake() { world().Service<NavMeshWorld>(); }
+
+}  // namespace engine
+
+REFLECT(engine::NavMeshSource, FIELDS(area, includeChildren))

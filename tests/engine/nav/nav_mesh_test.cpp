@@ -1,0 +1,167 @@
+// The navigation mesh and its agents: walking round an obstacle, stopping distance, the stopped
+// flag, placing on enable, paths, and the mesh cache (loaded when the scene is unchanged, built
+// again when it is edited or the file is damaged).
+
+#include "engine/nav/nav_mesh.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/nav_mesh_source.h"
+#include "engine/physics/physics.h"
+#include "tests/support/world_fixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+class NavTest : public testing_support::WorldTest {
+protected:
+    void SetUp() override {
+        cacheDir = fs::temp_directory_path() / ("landfall-nav-" + std::to_string(getpid()) + "-" +
+                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(cacheDir);
+        NavMeshWorld::SetCacheDirectory(cacheDir.string());
+        // A 40 x 40 m floor with a wall across the middle, 10 m wide, between the agent and its goal.
+        world.scenes.RegisterCodeScene("Field", [this](World& w) {
+            auto* level = w.CreateObject("Level");
+            level->AddComponent<NavMeshSource>();
+            auto* floor = w.CreateObject("Floor", &level->transform());
+            floor->transform().SetPosition({0, -0.5f, 0});
+            floor->AddComponent<BoxCollider>()->size = {40, 1, 40};
+            auto* wall = w.CreateObject("Wall", &level->transform());
+            wall->transform().SetPosition({wallX, 1, 0});
+            wall->AddComponent<BoxCollider>()->size = {10, 2, 0.5f};
+        });
+    }
+    void TearDown() override {
+        NavMeshWorld::SetCacheDirectory("");
+        fs::remove_all(cacheDir);
+    }
+    void Load() {
+        std::string error;
+        ASSERT_TRUE(world.scenes.LoadSceneNow("Field", error)) << error;
+    }
+    NavMeshWorld& nav() { return world.Service<NavMeshWorld>(); }
+    NavMeshAgent* Agent(Vec3 at) {
+        auto* o = world.CreateObject("soldier");
+        o->transform().SetPosition(at);
+        return o->AddComponent<NavMeshAgent>();
+    }
+    fs::path cacheDir;
+    float wallX = 0;
+};
+
+TEST_F(NavTest, AnAgentWalksRoundAWallAndStopsWithinItsStoppingDistance) {
+    Load();
+    auto* agent = Agent({0, 0, -6});
+    agent->stoppingDistance = 1.5f;
+    Vec3 goal{0, 0, 6};
+    ASSERT_TRUE(agent->SetDestination(goal));
+    float widest = 0;
+    bool faced = false;
+    for (int i = 0; i < 60 * 15 && agent->remainingDistance() > 0 && (i < 2 || agent->velocity() != Vec3(0)); ++i) {
+        Step();
+        Vec3 p = agent->transform().position();
+        widest = std::max(widest, std::abs(p.x));
+        // Never through the wall: it changes sides only beyond the wall's ends.
+        ASSERT_FALSE(std::abs(p.z) < 0.25f && std::abs(p.x) < 5) << "frame " << i << " at " << p.x << ", " << p.z;
+        Vec3 v = agent->velocity();
+        if (glm::length(v) > 1 && Angle(agent->transform().forward(), Vec3(v.x, 0, v.z)) < 20) faced = true;
+    }
+    Vec3 end = agent->transform().position();
+    EXPECT_GT(widest, 5);
+    EXPECT_LE(Distance(Vec3(end.x, 0, end.z), goal), 1.5f + 0.05f);
+    EXPECT_GT(Distance(Vec3(end.x, 0, end.z), goal), 1.0f);  // it stopped there rather than going on
+    EXPECT_EQ(agent->velocity(), Vec3(0));
+    EXPECT_TRUE(faced);
+}
+
+TEST_F(NavTest, EnablingPutsTheAgentOnTheNearestPointOfTheMesh) {
+    Load();
+    auto* agent = Agent({3, 2.5f, 3});
+    EXPECT_TRUE(agent->isOnNavMesh());
+    EXPECT_NEAR(agent->transform().position().y, 0, 0.25f);
+    EXPECT_NEAR(agent->transform().position().x, 3, 0.01f);
+    agent->SetEnabled(false);
+    EXPECT_FALSE(agent->isOnNavMesh());
+    agent->transform().SetPosition({-4, 1.5f, -8});
+    agent->SetEnabled(true);
+    EXPECT_NEAR(agent->transform().position().y, 0, 0.25f);
+    EXPECT_NEAR(agent->transform().position().z, -8, 0.01f);
+}
+
+TEST_F(NavTest, AStoppedAgentHoldsStillUntilReleased) {
+    Load();
+    auto* agent = Agent({-10, 0, -10});
+    agent->SetDestination({-10, 0, -2});
+    StepSeconds(0.5f);
+    agent->isStopped = true;
+    StepSeconds(1);
+    Vec3 held = agent->transform().position();
+    StepSeconds(1);
+    EXPECT_LT(Distance(agent->transform().position(), held), 0.01f);
+    EXPECT_EQ(agent->velocity(), Vec3(0));
+    agent->isStopped = false;
+    StepSeconds(4);
+    EXPECT_LT(Distance(agent->transform().position(), Vec3(-10, agent->transform().position().y, -2)), 0.15f);
+}
+
+TEST_F(NavTest, APathGoesRoundTheWall) {
+    Load();
+    std::vector<Vec3> corners;
+    ASSERT_TRUE(NavMesh::CalculatePath({0, 0, -6}, {0, 0, 6}, corners));
+    ASSERT_GE(corners.size(), 3u);
+    float widest = 0;
+    for (Vec3 c : corners) widest = std::max(widest, std::abs(c.x));
+    EXPECT_GT(widest, 5);
+    EXPECT_NEAR(corners.back().z, 6, 0.05f);
+}
+
+TEST_F(NavTest, ACachedMeshIsLoadedAndAnEditedSceneBuildsItAgain) {
+    Load();
+    ASSERT_TRUE(nav().WaitUntilReady());
+    EXPECT_EQ(nav().origin(), NavMeshWorld::Origin::Built);
+    uint64_t first = nav().hash();
+    Load();
+    ASSERT_TRUE(nav().WaitUntilReady());
+    EXPECT_EQ(nav().origin(), NavMeshWorld::Origin::Cache);
+    EXPECT_EQ(nav().hash(), first);
+    wallX = 3;  // the scene is edited: the wall moves
+    Load();
+    ASSERT_TRUE(nav().WaitUntilReady());
+    EXPECT_EQ(nav().origin(), NavMeshWorld::Origin::Built);
+    EXPECT_NE(nav().hash(), first);
+    // The rebuilt mesh is the edited one: the old wall's left end is open now.
+    std::vector<Vec3> corners;
+    ASSERT_TRUE(NavMesh::CalculatePath({-4, 0, -3}, {-4, 0, 3}, corners));
+    EXPECT_EQ(corners.size(), 2u);
+}
+
+TEST_F(NavTest, ADamagedCacheIsReportedAndBuiltAgain) {
+    Load();
+    ASSERT_TRUE(nav().WaitUntilReady());
+    ASSERT_FALSE(fs::is_empty(cacheDir));
+    for (auto& f : fs::directory_iterator(cacheDir)) fs::resize_file(f.path(), 40);
+    testing_support::LogCapture log;
+    Load();
+    ASSERT_TRUE(nav().WaitUntilReady());
+    EXPECT_EQ(nav().origin(), NavMeshWorld::Origin::Built);
+    EXPECT_TRUE(log.Contains("truncated")) << (log.lines.empty() ? "" : log.lines[0]);
+    EXPECT_TRUE(log.Contains(cacheDir.string()));
+}
+
+TEST_F(NavTest, WithoutNavigationGeometryAgentsWaitOffTheMesh) {
+    world.scenes.RegisterCodeScene("Empty", [](World& w) { w.CreateObject("nothing"); });
+    std::string error;
+    ASSERT_TRUE(world.scenes.LoadSceneNow("Empty", error));
+    auto* agent = Agent({0, 0, 0});
+    EXPECT_FALSE(agent->SetDestination({1, 0, 1}));
+    Step(3);
+    EXPECT_FALSE(agent->isOnNavMesh());
+    EXPECT_EQ(agent->transform().position(), Vec3(0));
+}
+
+}  // namespace

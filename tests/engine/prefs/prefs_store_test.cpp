@@ -1,0 +1,210 @@
+// The settings store: entries across reopening, absence as its own state, deletion, keys
+// that look like SQL, corrupt files moved aside, a second connection on the same file.
+
+#include "engine/prefs/prefs.h"
+#include "tests/support/world_fixture.h"
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PrefsStoreTest : public ::testing::Test {
+protected:
+    fs::path dir;
+    std::string path;
+    std::shared_ptr<engine::PrefsStore> store;
+
+    void SetUp() override {
+        dir = fs::path(::testing::TempDir()) /
+              ("prefs_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        path = (dir / "prefs.db").string();
+        Reopen();
+    }
+    void TearDown() override {
+        store.reset();
+        fs::remove_all(dir);
+    }
+    void Reopen() {
+        store.reset();
+        std::string error;
+        store = engine::PrefsStore::Open(path, error);
+        ASSERT_TRUE(store) << error;
+    }
+};
+
+TEST_F(PrefsStoreTest, EntriesSurviveReopening) {
+    EXPECT_TRUE(store->SetInt("Kills", 37));
+    EXPECT_TRUE(store->SetFloat("Volume", 0.75f));
+    EXPECT_TRUE(store->SetString("Detail", "VHigh"));
+    EXPECT_TRUE(store->SetInt("Kills", 38));
+    Reopen();
+    EXPECT_EQ(store->GetInt("Kills"), 38);
+    EXPECT_EQ(store->GetFloat("Volume"), 0.75f);
+    EXPECT_EQ(store->GetString("Detail"), "VHigh");
+    EXPECT_EQ(store->GetInt("Deaths", -1), -1);
+}
+
+TEST_F(PrefsStoreTest, AbsentIsAStateOfItsOwnAndEachEntryHasOneType) {
+    ASSERT_TRUE(store->SetString("Empty", ""));
+    ASSERT_TRUE(store->SetInt("Zero", 0));
+    ASSERT_TRUE(store->SetFloat("Half", 0.5f));
+    ASSERT_TRUE(store->SetInt("Min", -2147483647 - 1));
+    struct Case {
+        const char* key;
+        bool has;
+        int asInt;
+        float asFloat;
+        std::string asString;
+    };
+    const Case cases[] = {
+        // key       has    GetInt(.., 5)  GetFloat(.., 9)  GetString(.., "none")
+        {"Missing", false, 5, 9, "none"},
+        {"Empty", true, 5, 9, ""},
+        {"Zero", true, 0, 9, "none"},
+        {"Half", true, 5, 0.5f, "none"},
+        {"Min", true, -2147483647 - 1, 9, "none"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(store->HasKey(c.key), c.has);
+        EXPECT_EQ(store->GetInt(c.key, 5), c.asInt);
+        EXPECT_EQ(store->GetFloat(c.key, 9), c.asFloat);
+        EXPECT_EQ(store->GetString(c.key, "none"), c.asString);
+    }
+}
+
+TEST_F(PrefsStoreTest, DeletionLastsAndDeleteAllClearsEverything) {
+    store->SetInt("Kills", 37);
+    store->SetString("MedalsWon", "AgYAAAAF");
+    store->SetString("Phase", "2");
+    EXPECT_TRUE(store->DeleteKey("Phase"));
+    EXPECT_TRUE(store->DeleteKey("NeverThere"));
+    Reopen();
+    EXPECT_FALSE(store->HasKey("Phase"));
+    EXPECT_TRUE(store->HasKey("Kills"));
+    EXPECT_TRUE(store->DeleteAll());
+    Reopen();
+    EXPECT_FALSE(store->HasKey("Kills"));
+    EXPECT_FALSE(store->HasKey("MedalsWon"));
+    EXPECT_TRUE(store->SetInt("Kills", 37));
+    EXPECT_EQ(store->GetInt("Kills"), 37);
+}
+
+TEST_F(PrefsStoreTest, KeysAreDataNeverSql) {
+    const std::string keys[] = {"'); DELETE FROM prefs; --", "\"quoted\"", "", "Ünïcødé ключ", std::string("nul\0in", 6)};
+    for (auto& k : keys) ASSERT_TRUE(store->SetString(k, "v:" + k)) << k;
+    Reopen();
+    for (auto& k : keys) EXPECT_EQ(store->GetString(k), "v:" + k) << k;
+}
+
+TEST_F(PrefsStoreTest, AFloatThatIsNoNumberIsRefusedAndTheOldEntryKept) {
+    store->SetFloat("Sensitivity", 2);
+    testing_support::LogCapture log;
+    EXPECT_FALSE(store->SetFloat("Sensitivity", std::nanf("")));
+    EXPECT_FALSE(store->SetFloat("Sensitivity", INFINITY));
+    EXPECT_EQ(store->GetFloat("Sensitivity"), 2);
+    EXPECT_EQ(log.lines.size(), 2u);
+}
+
+void WriteFile(const std::string& p, const std::string& bytes, std::streamoff at = -1) {
+    std::fstream f(p, std::ios::binary | std::ios::in | std::ios::out | (at < 0 ? std::ios::trunc : std::ios::openmode{}));
+    if (at >= 0) f.seekp(at);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST_F(PrefsStoreTest, AnUnreadableFileIsMovedAsideAndAFreshStoreStarts) {
+    struct Damage {
+        const char* what;
+        std::string bytes;
+        std::streamoff at;  // -1: the whole file
+    };
+    const Damage damages[] = {
+        {"not a database", std::string("this is not a settings store, it is a shopping list\n") + std::string(4096, 'x'), -1},
+        {"a damaged table page", std::string(64, '\x7f'), 4096},
+    };
+    for (auto& d : damages) {
+        SCOPED_TRACE(d.what);
+        Reopen();
+        for (int i = 0; i < 50; ++i) store->SetInt("Key" + std::to_string(i), i);
+        store.reset();
+        WriteFile(path, d.bytes, d.at);
+        std::string before;
+        {
+            std::ifstream in(path, std::ios::binary);
+            before.assign(std::istreambuf_iterator<char>(in), {});
+        }
+
+        testing_support::LogCapture log;
+        Reopen();
+        ASSERT_EQ(log.lines.size(), 1u);
+        const std::string& line = log.lines[0];
+        auto asideAt = line.find(path + ".corrupt-");
+        ASSERT_NE(asideAt, std::string::npos) << line;
+        EXPECT_EQ(line.rfind("settings store " + path + " is unreadable (", 0), 0u) << line;
+        std::string aside = line.substr(asideAt, line.find(' ', asideAt) - asideAt);
+        std::ifstream in(aside, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+        EXPECT_FALSE(store->HasKey("Key1"));
+        EXPECT_TRUE(store->SetInt("Kills", 1));
+        Reopen();
+        EXPECT_EQ(store->GetInt("Kills"), 1);
+        fs::remove(aside);
+    }
+}
+
+TEST_F(PrefsStoreTest, ASecondGameOnTheSameFileWaitsForTheFirstsWrite) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO prefs VALUES ('Other', 1);", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::thread finisher([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    EXPECT_TRUE(store->SetInt("Mine", 2));
+    finisher.join();
+    sqlite3_close(other);
+    EXPECT_EQ(store->GetInt("Other"), 1);
+    EXPECT_EQ(store->GetInt("Mine"), 2);
+}
+
+TEST_F(PrefsStoreTest, TheFacadeWorksOnTheCurrentStore) {
+    auto previous = engine::Prefs::SetCurrent(nullptr);
+    {
+        testing_support::LogCapture log;
+        EXPECT_EQ(engine::Prefs::GetInt("Kills", 4), 4);
+        EXPECT_FALSE(engine::Prefs::SetInt("Kills", 5));
+        EXPECT_FALSE(engine::Prefs::SetString("Detail", "Low"));
+        EXPECT_EQ(log.lines.size(), 1u);  // one warning, not one per write
+    }
+    engine::Prefs::SetCurrent(store);
+    EXPECT_TRUE(engine::Prefs::SetInt("Kills", 5));
+    EXPECT_TRUE(engine::Prefs::SetFloat("Volume", 0.5f));
+    EXPECT_TRUE(engine::Prefs::SetString("Detail", "Low"));
+    EXPECT_EQ(store->GetInt("Kills"), 5);
+    EXPECT_EQ(engine::Prefs::GetFloat("Volume"), 0.5f);
+    EXPECT_EQ(engine::Prefs::GetString("Detail"), "Low");
+    EXPECT_TRUE(engine::Prefs::HasKey("Detail"));
+    EXPECT_TRUE(engine::Prefs::DeleteKey("Detail"));
+    EXPECT_FALSE(engine::Prefs::HasKey("Detail"));
+    EXPECT_TRUE(engine::Prefs::DeleteAll());
+    EXPECT_FALSE(engine::Prefs::HasKey("Kills"));
+    EXPECT_EQ(engine::Prefs::SetCurrent(previous), store);
+}
+
+}  // namespace
