@@ -1,3 +1,54 @@
+// The player's creation and first-frame set-up, the per-frame shortcuts, and the one table of
+// fields and callable methods. Movement, HUD, weapons and health are in their own sources.
+
 #include "game/player/player_controller.h"
 
-REFLECT_DERIVED(PlayerController, Entity, FIELDS(handAnim))
+#include "engine/gui/gui.h"
+#include "engine/input/input.h"
+
+void PlayerController::Awake() {
+    Entity::Awake();
+    // The bars are sized once, from the screen the object was created on.
+    healthBarheight = static_cast<float>(world().screen.height / 24);
+    maxHealthBarLength = static_cast<float>(world().screen.width / 4);
+}
+
+void PlayerController::Start() {
+    int H = world().screen.height;
+    injuryOpac = 0;
+    analogueSize = static_cast<float>(H / 5);
+    miniAnalogueSize = analogueSize * 0.75f;
+    ComputeButtonRects();
+    AdjustLengthHP();
+    AdjustLengthMental();
+    if (!spawned) {
+        // The mission's first player: it starts in the opening scene, showing the memento and
+        // unable to walk until a later event gives it a speed.
+        playingMission = false;
+        health = maxHealth;
+        mentalHealth = maxMentalHealth;
+        Invoke("SwapMemento", 12);
+        moveSpeed = 0;
+    }
+    guiCol = engine::GUI::color;
+    SizeWeaponStyles();
+    InvokeRepeating("Swapsies", 0, 0.5f);
+}
+
+void PlayerController::Update() {
+    // Test shortcuts of the game's own: a hit and a fright of 10 each.
+    if (engine::Input::GetKeyDown(engine::Key::Space)) {
+        TakeDamage(10);
+    } else if (engine::Input::GetKeyDown(engine::Key::H)) {
+        TakeMentalDamage(10);
+    }
+    AdjustLengthMental();
+}
+
+REFLECT_DERIVED(PlayerController, Entity,
+                FIELDS(healthCol, mentalCol, healthScreenCol, postProcess, screenOver, whispers, maxMentalHealth,
+                       cam, bodyAnim, handAnim, moveSpeed, upDownRange, leftClamp, rightClamp, xAngle, yAngle,
+                       pressing, lookingAtMemento, aiming, crouching, currentGun, possibleGuns, gunsThatCanBeUsed,
+                       changingWeapons, handAnims, skin, injury, aimingDownSight, zoomTexture, spawned),
+                METHODS(TakeDamage, TakeMentalDamage, BoomBaby, Shoot, Reload, SwapAim, SwapCrouch, SetShootingAnim,
+                        ChangeWeapon, SwapMemento, IsLooking, Swapsies, Die))

@@ -1,14 +1,189 @@
 #pragma once
-// The player's soldier. So far this carries only what the gun reads of it: the hands rig's
-// animator, whose "Reload" trigger starts the player's reload. Movement, the HUD, weapons,
-// health and death are still to come.
+// The player's soldier: a body walked by a character mover, a camera child that pitches, and a
+// hands rig (`handAnim`) whose animation events fire and reload the weapon. Touches drive it: a
+// virtual stick on the left half of the screen, a look drag on the right half, and the HUD's
+// buttons. The class is split by concern: player_movement.cpp (touches, walking, the view),
+// player_hud.cpp (the HUD and its touch rules), player_weapons.cpp (firing, aiming, crouching,
+// the weapon picker, the memento) and player_health.cpp (health, mental health, injury, the
+// blast sound, death).
+//
+// Shared player state lives in statics, because the hands rig replaces the player object by a
+// fresh copy of the template "Player" at every respawn and scripted hand-over.
 
 #include "game/combat/entity.h"
+#include "game/combat/gun.h"
 
 #include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/gui/gui_style.h"
+#include "engine/gui/rect.h"
+#include "engine/render/screen_overlay.h"
+
+#include <vector>
 
 class PlayerController : public Entity {
     COMPONENT(PlayerController)
 public:
+    // ---- shared by every player object ----
+    static inline bool playingMission = false;
+    static inline int deaths = 0;
+    static inline float mentalHealth = 0;
+    // Degrees of yaw for a drag across the whole screen width.
+    static inline float aimSensitivity = 240;
+
+    // ---- per player object, in the scene data's order ----
+    engine::Color healthCol{0, 1, 0, 1};
+    engine::Color mentalCol{0, 1, 0, 1};
+    engine::Color healthScreenCol{0, 0, 0, 1};  // not read
+    engine::Ref<engine::GameObject> postProcess;  // not read
+    engine::Ref<engine::ScreenOverlay> screenOver;
+    engine::Ref<engine::AudioSource> whispers;
+    float maxMentalHealth = 30;
+    // The camera child: local rotation is the pitch, local position the crouch height.
+    engine::Ref<engine::Transform> cam;
+    engine::Ref<engine::Animator> bodyAnim;  // not read
     engine::Ref<engine::Animator> handAnim;
+    // Walking speed at full stick deflection; 0 hides and disables the stick.
+    float moveSpeed = 4;
+    float upDownRange = 60;
+    // A yaw range, used only while leftClamp < 0 < rightClamp.
+    float leftClamp = 0;
+    float rightClamp = 0;
+    float xAngle = 0;  // yaw of the body
+    float yAngle = 0;  // pitch of the camera; positive looks down
+    bool pressing = false;  // not read
+    bool lookingAtMemento = false;
+    bool aiming = false;
+    bool crouching = false;
+    engine::Ref<Gun> currentGun;
+    std::vector<engine::Ref<Gun>> possibleGuns;  // in picker order
+    std::vector<bool> gunsThatCanBeUsed;          // same order: which weapons are unlocked
+    bool changingWeapons = false;                 // the weapon picker is open
+    std::vector<engine::AnimatorControllerRef> handAnims;  // same order: each weapon's hands
+    engine::AssetRef<engine::GUISkin> skin;
+    engine::GUITextureRef injury;
+    bool aimingDownSight = false;  // the sniper scope is up; owned by the hands rig
+    engine::GUITextureRef zoomTexture;
+    // True for a player made by the hands rig or placed at a resumed phase.
+    bool spawned = false;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void OnGUI() override;
+
+    // ---- health (player_health.cpp) ----
+    void TakeDamage(float dmg) override;
+    void Die() override;
+    // A negative amount restores; the meter stays within [0, 100].
+    void TakeMentalDamage(float dmg);
+    void BoomBaby(bool endy);
+    // The blast sound on the player's own audio source: to `goal` over `speed` seconds, then,
+    // unless `end`, a hold of 6 seconds and a fade out over 2.
+    engine::Routine VolumeChange(float goal, float speed, bool end);
+
+    // ---- weapons and actions (player_weapons.cpp) ----
+    void Shoot();
+    void Reload();
+    void SwapAim();
+    void SwapCrouch();
+
+    // ---- read by the desktop controls and tests ----
+    // The HUD's buttons as GUI rectangles (top-left origin), fixed before the first frame.
+    const engine::Rect& attackButton() const { return attackRect; }
+    const engine::Rect& aimButton() const { return aimRect; }
+    const engine::Rect& crouchButton() const { return crouchRect; }
+    const engine::Rect& mementoButton() const { return mementoRect; }
+    // The ammunition button, and the weapon picker's button for possibleGuns[i] (an empty
+    // rectangle for a locked weapon); GUI rectangles for a W × H screen.
+    static engine::Rect AmmoButton(int W, int H);
+    engine::Rect PickerButton(int i, int W, int H) const;
+    bool isShooting() const { return shooting; }
+    float stickSize() const { return analogueSize; }
+    float knobSize() const { return miniAnalogueSize; }
+    engine::Vec2 stickKnob() const { return {xMovePos, yMovePos}; }
+    engine::Vec2 stickBase() const { return {xMovePosTemp, yMovePosTemp}; }
+    engine::Vec2 stickSpeed() const { return {sideSpeed, forwardSpeed}; }
+    engine::Vec3 lastMotion() const { return motion; }
+    int stickFinger() const { return moveFinger; }
+    int viewFinger() const { return lookFinger; }
+    float barHeight() const { return healthBarheight; }
+    float fullBarLength() const { return maxHealthBarLength; }
+    float healthBar() const { return healthBarLength; }
+    float mentalHealthBar() const { return mentalHealthBarLength; }
+    float overlayIntensity() const { return intensity; }
+    float whisperVolume() const { return whispVolume; }
+    float injuryOpacity() const { return injuryOpac; }
+    engine::Color mementoTint() const { return guiMental; }
+
+private:
+    // ---- movement (player_movement.cpp) ----
+    void TrackTouches(int W, int H);
+    void Walk();
+    void Turn();
+
+    // ---- HUD (player_hud.cpp) ----
+    void ComputeButtonRects();
+    void SizeWeaponStyles();
+    void Swapsies();
+    void DrawWeaponArea(int W, int H);
+    void DrawMeters(int H);
+    void DrawButtons(int W, int H);
+    void ApplyTouchRules(int W, int H);
+    bool TouchEndedInside(const engine::Rect& r, int H) const;
+    std::string handsControllerName() const;
+
+    // ---- weapons and actions (player_weapons.cpp) ----
+    void PressFire();
+    void ReleaseFire();
+    void SetShootingAnim();
+    void ChangeWeapon(int i);
+    void SwapMemento();
+    void IsLooking();
+    engine::Routine AimUp();
+    void SetFieldOfView(float degrees);
+
+    // ---- health (player_health.cpp) ----
+    void AdjustLengthHP();
+    void AdjustLengthMental();
+    engine::Routine Injury();
+    engine::Routine FadeScreen(float goal, float speed);
+
+    float intensity = 0;
+    float whispVolume = 0;
+    engine::Vec3 firstPointAim{0};
+    engine::Vec3 secondPointAim{0};
+    engine::Vec3 firstPointMove{0};
+    engine::Vec3 secondPointMove{0};  // not read
+    float xAngTemp = 0;
+    float yAngTemp = 0;
+    float xMovePos = -400;
+    float yMovePos = -400;
+    // The stick base's centre: where the stick touch began. Positive only while it is live.
+    float xMovePosTemp = -400;
+    float yMovePosTemp = -400;
+    float analogueSize = 0;
+    float miniAnalogueSize = 0;
+    float forwardSpeed = 0;
+    float sideSpeed = 0;
+    engine::Vec3 motion{0};
+    engine::RoutineHandle co;  // the injury flash's fade-out
+    bool shooting = false;     // the fire button is held
+    engine::Rect attackRect;
+    engine::Rect crouchRect;
+    engine::Rect aimRect;
+    engine::Rect mementoRect;
+    float xMovPercent = 0;
+    float yMovePercent = 0;
+    bool showGuns = false;  // not read
+    float injuryOpac = 0;
+    float healthBarheight = 0;
+    float maxHealthBarLength = 0;
+    float healthBarLength = 0;
+    float mentalHealthBarLength = 0;
+    int moveFinger = 20;  // 20: no finger
+    int lookFinger = 20;
+    engine::Color guiCol{1, 1, 1, 1};
+    engine::Color guiMental{0, 0, 0, 0};
 };
