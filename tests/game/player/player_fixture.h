@@ -17,7 +17,7 @@
 
 namespace player_test {
 
-inline const std::string kAssets = std::string(LANDFALL_TEST_FIXTURES) + "/../../assets";
+inline const std::string kAssets = LANDFALL_ASSETS_DIR;
 
 class PlayerTest : public testing_support::PrefsWorldTest {
 protected:
