@@ -348,7 +348,10 @@ const std::vector<Touch>& InputSystem::fixedTouches() {
                   : f.ended         ? f.endPhase
                   : t.deltaPosition != Vec2(0, 0) ? TouchPhase::Moved
                                                   : TouchPhase::Stationary;
-        if (t.phase == TouchPhase::Began) t.deltaPosition = {0, 0};
+        // A finger that moved before any step saw it begin still begins where it went down
+        // (a virtual stick jumps to its deflection the frame after its press); the next step
+        // sees the move.
+        if (t.phase == TouchPhase::Began) t.position = f.delivered, t.deltaPosition = {0, 0};
         fixedView_.push_back(t);
     }
     fixedViewValid_ = true;

@@ -184,9 +184,21 @@ public:
     }
 };
 
+// Writes down where each physics step sees finger 0.
+class InputFixedPositionProbe : public engine::Component {
+    COMPONENT(InputFixedPositionProbe)
+public:
+    std::vector<std::pair<TouchPhase, float>> seen;
+    void FixedUpdate() override {
+        for (auto& t : engine::Input::touches())
+            if (t.fingerId == 0) seen.emplace_back(t.phase, t.position.x);
+    }
+};
+
 }  // namespace
 
 REFLECT(InputFixedProbe)
+REFLECT(InputFixedPositionProbe)
 
 namespace {
 
@@ -215,6 +227,17 @@ TEST_F(InputFixedStepTest, SeveralStepsInOneFrameSeeTheBeginningOnce) {
     Step(1, 0.05f);  // steps at 0.08 and 0.1
     EXPECT_EQ(gFixedSeen, (std::vector<std::string>{"2: 0Began", "2: 0Stationary", "2: 0Stationary", "3: 0Moved",
                                                     "3: 0Stationary"}));
+}
+
+TEST_F(InputFixedStepTest, AFingerThatMovesBeforeAnyStepSawItBeginBeginsWhereItWentDown) {
+    auto* probe = world.CreateObject("Where")->AddComponent<InputFixedPositionProbe>();
+    Push(T::Down, 0, 10, 10);
+    Step();  // frame 1 runs no step
+    Push(T::Move, 0, 90, 10);
+    Step(2);
+    ASSERT_EQ(probe->seen.size(), 2u);
+    EXPECT_EQ(probe->seen[0], std::make_pair(TouchPhase::Began, 10.0f));
+    EXPECT_EQ(probe->seen[1], std::make_pair(TouchPhase::Moved, 90.0f));
 }
 
 TEST_F(InputFixedStepTest, WhatHappensWhileTimeStandsStillIsNotSeenLater) {
