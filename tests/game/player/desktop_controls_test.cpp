@@ -1,0 +1,177 @@
+// Keyboard, mouse and gamepad through the touches they stand for: walking with the keys and
+// the left stick, the corner of two keys, firing with the captured mouse and the trigger,
+// aiming and crouching once per press, the memento, the weapon keys, and mouse look.
+
+#include "tests/game/player/player_fixture.h"
+
+#include "game/player/desktop_controls.h"
+
+namespace {
+
+using engine::InputEvent;
+using engine::Key;
+using player_test::PlayerTest;
+using T = engine::InputEvent::Type;
+
+class DesktopControlsTest : public PlayerTest {
+protected:
+    DesktopControls* controls = nullptr;
+
+    void SetUp() override {
+        PlayerTest::SetUp();
+        MakePlayer();
+        controls = player->GetComponent<DesktopControls>();
+        ASSERT_TRUE(controls);
+        Hold("M1 Garand");
+    }
+    void KeyEvent(T type, Key k) {
+        InputEvent e;
+        e.type = type;
+        e.key = k;
+        input->Push(e);
+    }
+    void Press(Key k) {
+        KeyEvent(T::KeyDown, k);
+        Step();
+        KeyEvent(T::KeyUp, k);
+        Step(3);
+    }
+    void Mouse(T type, int button) {
+        InputEvent e;
+        e.type = type;
+        e.finger = button;
+        e.position = {960, 540};
+        input->Push(e);
+    }
+    void Pad(engine::GamepadAxis a, float v) {
+        InputEvent e;
+        e.type = T::PadAxis;
+        e.axis = a;
+        e.value = v;
+        input->Push(e);
+    }
+};
+
+TEST_F(DesktopControlsTest, KeysAndTheLeftStickHoldTheVirtualStick) {
+    struct Case {
+        std::vector<Key> keys;
+        float padX, padY;  // the left stick: right and down are positive
+        float side, forward;
+    } cases[] = {
+        {{Key::W}, 0, 0, 0, 5},
+        {{Key::UpArrow}, 0, 0, 0, 5},
+        {{Key::S, Key::A}, 0, 0, -5, -5},
+        {{}, 0.5f, -1, 2.5f, 5},
+    };
+    for (const Case& c : cases) {
+        for (Key k : c.keys) KeyEvent(T::KeyDown, k);
+        Pad(engine::GamepadAxis::LeftX, c.padX);
+        Pad(engine::GamepadAxis::LeftY, c.padY);
+        Step(6);
+        EXPECT_NEAR(player->stickSpeed().x, c.side, 1e-3);
+        EXPECT_NEAR(player->stickSpeed().y, c.forward, 1e-3);
+        // Two keys at once are the stick's corner: 0.7 of the per-axis speeds.
+        const float k = c.keys.size() == 2 ? 0.7f : 1;
+        EXPECT_NEAR(player->lastMotion().x, c.side * k, 1e-3);
+        EXPECT_NEAR(player->lastMotion().z, c.forward * k, 1e-3);
+        for (Key key : c.keys) KeyEvent(T::KeyUp, key);
+        Pad(engine::GamepadAxis::LeftX, 0);
+        Pad(engine::GamepadAxis::LeftY, 0);
+        Step(4);
+        EXPECT_EQ(player->stickSpeed(), engine::Vec2(0, 0));
+    }
+}
+
+TEST_F(DesktopControlsTest, TheCapturedMouseFiresAimsAndLooks) {
+    controls->SetPointerCaptured(true);
+    Mouse(T::MouseDown, 0);
+    Step(3);
+    EXPECT_TRUE(player->isShooting());
+    // Aiming while firing: one click toggles once and the fire goes on.
+    Mouse(T::MouseDown, 1);
+    Step();
+    Mouse(T::MouseUp, 1);
+    Step(3);
+    EXPECT_TRUE(player->aiming);
+    EXPECT_TRUE(player->isShooting());
+    Mouse(T::MouseUp, 0);
+    Step(3);
+    EXPECT_FALSE(player->isShooting());
+    EXPECT_LT(player->currentGun->currentAmmoInMag, player->currentGun->ammoPerMag);
+
+    // 480 pixels of mouse to the right and 270 up: a quarter of the screen each way.
+    const float yaw = player->xAngle;
+    DesktopControls::AddMouseMotion({240, 135});
+    Step();
+    DesktopControls::AddMouseMotion({240, 135});
+    Step(10);
+    EXPECT_NEAR(player->xAngle - yaw, 60, 0.01);
+    EXPECT_NEAR(player->yAngle, -30, 0.01);
+    // Later motion carries on from there after the finger has been put down again.
+    Step(10);
+    DesktopControls::AddMouseMotion({-96, 0});
+    Step(10);
+    EXPECT_NEAR(player->xAngle - yaw, 48, 0.01);
+}
+
+TEST_F(DesktopControlsTest, TheFreeMouseIsAFinger) {
+    EXPECT_FALSE(controls->pointerCaptured());
+    Mouse(T::MouseDown, 0);  // at the middle of the screen: neither half
+    Step(3);
+    Mouse(T::MouseUp, 0);
+    Step(2);
+    EXPECT_FALSE(player->isShooting());
+    EXPECT_EQ(player->currentGun->currentAmmoInMag, player->currentGun->ammoPerMag);
+}
+
+TEST_F(DesktopControlsTest, EachKeyPressActsOnce) {
+    Press(Key::C);
+    EXPECT_TRUE(player->crouching);
+    Press(Key::C);
+    EXPECT_FALSE(player->crouching);
+    hands->SetBool("InWater", false);
+    Press(Key::E);
+    EXPECT_TRUE(player->lookingAtMemento);
+    Press(Key::E);
+    EXPECT_FALSE(player->lookingAtMemento);
+}
+
+TEST_F(DesktopControlsTest, NumberKeysChooseWeaponsThroughThePicker) {
+    Press(Key::Alpha3);
+    Step(4);
+    EXPECT_EQ(player->currentGun->gameObject().name(), "M1911");
+    EXPECT_FALSE(player->changingWeapons);
+    player->gunsThatCanBeUsed = {true, false, true, true};
+    Press(Key::Alpha2);  // locked: nothing opens
+    Step(4);
+    EXPECT_EQ(player->currentGun->gameObject().name(), "M1911");
+    EXPECT_FALSE(player->changingWeapons);
+    Press(Key::Q);
+    EXPECT_TRUE(player->changingWeapons);
+    Press(Key::Alpha4);
+    EXPECT_EQ(player->currentGun->gameObject().name(), "springfield");
+    EXPECT_EQ(hands->controllerName(), "PickupSniper");
+}
+
+TEST_F(DesktopControlsTest, TheGamepadTriggersFireAndAim) {
+    Pad(engine::GamepadAxis::RightTrigger, 1);
+    Step(3);
+    EXPECT_TRUE(player->isShooting());
+    Pad(engine::GamepadAxis::LeftTrigger, 1);
+    Step(3);
+    Pad(engine::GamepadAxis::LeftTrigger, 0);
+    Step(3);
+    EXPECT_TRUE(player->aiming);
+    EXPECT_TRUE(player->isShooting());
+    Pad(engine::GamepadAxis::RightTrigger, 0);
+    Step(3);
+    EXPECT_FALSE(player->isShooting());
+    // The right stick looks.
+    Pad(engine::GamepadAxis::RightX, 1);
+    Step(30);
+    Pad(engine::GamepadAxis::RightX, 0);
+    Step(3);
+    EXPECT_GT(player->xAngle, 60);
+}
+
+}  // namespace
