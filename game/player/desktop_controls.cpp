@@ -60,7 +60,10 @@ void DesktopControls::Start() {
 
 void DesktopControls::OnDisable() {
     if (captured_) SetPointerCaptured(false);
-    if (input_) input_->ClearVirtualTouches();
+    if (input_ && placer_ == this) {
+        input_->ClearVirtualTouches();
+        placer_ = nullptr;
+    }
     placedW_ = placedH_ = 0;
 }
 
@@ -112,8 +115,9 @@ void DesktopControls::Toggle(int finger, Vec2 at) {
 }
 
 void DesktopControls::PlaceVirtualTouches(int W, int H) {
-    if (placedW_ == W && placedH_ == H) return;
+    if (placedW_ == W && placedH_ == H && placer_ == this) return;
     placedW_ = W, placedH_ = H;
+    placer_ = this;
     input_->ClearVirtualTouches();
     // A thumb on the stick: full deflection puts the knob on the edge of its base.
     engine::VirtualStick stick;

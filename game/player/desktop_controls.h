@@ -63,6 +63,9 @@ private:
     engine::Vec2 TouchPoint(const engine::Rect& r, int H) const;
 
     static inline engine::Vec2 pendingMotion_{0, 0};
+    // The player whose virtual sticks are in place: a replaced player's leaving must not
+    // take away its successor's.
+    static inline const DesktopControls* placer_ = nullptr;
     static inline int pendingWheel_ = 0;
 
     engine::InputSystem* input_ = nullptr;
