@@ -3,10 +3,28 @@
 
 #include "game/player/player_controller.h"
 
+#include "engine/core/log.h"
 #include "engine/gui/gui.h"
 #include "engine/input/input.h"
 
+#include <string>
+
+namespace {
+
+// The bars divide by these: a value of 0 or less would draw nothing sensible, so it is
+// reported and replaced by the template's own value.
+void RequirePositive(float& value, float fallback, const char* field, const engine::GameObject& o) {
+    if (value > 0) return;
+    engine::log::Error("PlayerController on " + o.path() + ": " + field + " must be above 0, got " +
+                       std::to_string(value) + "; using " + std::to_string(static_cast<int>(fallback)));
+    value = fallback;
+}
+
+}  // namespace
+
 void PlayerController::Awake() {
+    RequirePositive(maxHealth, 10, "maxHealth", gameObject());
+    RequirePositive(maxMentalHealth, 100, "maxMentalHealth", gameObject());
     Entity::Awake();
     // The bars are sized once, from the screen the object was created on.
     healthBarheight = static_cast<float>(world().screen.height / 24);

@@ -166,4 +166,21 @@ TEST_F(PlayerHealthTest, DyingCountsTheDeathOnceAndUnAimsFirst) {
     EXPECT_FALSE(player->cam->GetChild(0)->gameObject().activeSelf());  // the hands are hidden
 }
 
+TEST_F(PlayerHealthTest, AMaximumOfZeroOrLessIsReportedAndReplaced) {
+    testing_support::LogCapture log;
+    PlayerController* broken = nullptr;
+    {
+        engine::World::Batch batch(world);  // fields set before Awake, as the data loader does
+        broken = world.CreateObject("Broken")->AddComponent<PlayerController>();
+        broken->maxMentalHealth = 0;
+        broken->maxHealth = -1;
+    }
+    Step();
+    EXPECT_FLOAT_EQ(broken->maxMentalHealth, 100);
+    EXPECT_FLOAT_EQ(broken->maxHealth, 10);
+    EXPECT_FLOAT_EQ(broken->health, 10);
+    EXPECT_TRUE(log.Contains("PlayerController on Broken: maxMentalHealth must be above 0, got 0"));
+    EXPECT_TRUE(log.Contains("maxHealth must be above 0, got -1"));
+}
+
 }  // namespace
