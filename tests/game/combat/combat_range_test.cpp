@@ -106,4 +106,23 @@ TEST_F(CombatRangeTest, TheFifteenthKillAwardsTheThirdMedalOnce) {
     EXPECT_FLOAT_EQ(fade->medalsAlpha(), 0);
 }
 
+TEST_F(CombatRangeTest, TheShippedGrenadeFallsBurstsAndItsExplosionClearsAway) {
+    LoadRange();
+    TemplateRef grenade = world.assets.Get<Template>("Grenade");
+    ASSERT_TRUE(grenade);
+    Ref<GameObject> thrown(world.Instantiate(*grenade, {3, 1, 5}, Identity()));
+    StepSeconds(2.9f);
+    ASSERT_TRUE(thrown);
+    Vec3 landed = thrown->transform().position();
+    EXPECT_NEAR(landed.y, 0.05f, 0.03f);  // resting on the sand
+    EXPECT_EQ(world.Find("Explosion"), nullptr);
+    StepSeconds(0.2f);
+    EXPECT_FALSE(thrown);
+    GameObject* blast = world.Find("Explosion");
+    ASSERT_NE(blast, nullptr);
+    EXPECT_LT(Distance(blast->transform().position(), landed), 0.05f);
+    StepSeconds(6);
+    EXPECT_EQ(world.Find("Explosion"), nullptr);
+}
+
 }  // namespace
