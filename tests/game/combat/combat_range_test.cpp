@@ -125,4 +125,14 @@ TEST_F(CombatRangeTest, TheShippedGrenadeFallsBurstsAndItsExplosionClearsAway) {
     EXPECT_EQ(world.Find("Explosion"), nullptr);
 }
 
+TEST_F(CombatRangeTest, ABadGunFieldIsRefusedWithItsFileLineAndField) {
+    const std::string file = std::string(LANDFALL_TEST_FIXTURES) + "/combat_bad_gun.yaml";
+    std::string text, error;
+    ASSERT_TRUE(ReadTextFile(file, text, error)) << error;
+    EXPECT_EQ(ParseScene(text, file, &world.assets, error), nullptr);
+    EXPECT_NE(error.find("combat_bad_gun.yaml:6:"), std::string::npos) << error;
+    EXPECT_NE(error.find("Rifleman:Gun.gunType"), std::string::npos) << error;
+    EXPECT_NE(error.find("one of Semi, Auto"), std::string::npos) << error;
+}
+
 }  // namespace
