@@ -134,4 +134,21 @@ TEST_F(PhysicsTest, ChildCollidersJoinTheirAncestorsBody) {
     EXPECT_EQ(hit.rigidbody(), nullptr);
 }
 
+TEST(PhysicsTeardown, AWorldEndsWithBodiesAndCollidersStillInIt) {
+    // Both orders of body and collider on one object, and a collider joined from a child: the
+    // world's end must not reach into objects it has already freed (shown under ASan).
+    auto world = std::make_unique<World>();
+    for (int i = 0; i < 4; ++i) {
+        auto* o = world->CreateObject("round");
+        o->transform().SetPosition({static_cast<float>(i), 1, 0});
+        if (i % 2 == 0) o->AddComponent<Rigidbody>();
+        o->AddComponent<SphereCollider>()->radius = 0.05f;
+        if (i % 2 == 1) o->AddComponent<Rigidbody>();
+        world->CreateObject("limb", &o->transform())->AddComponent<BoxCollider>();
+    }
+    world->Frame(0.02f);
+    world.reset();
+    SUCCEED();
+}
+
 }  // namespace

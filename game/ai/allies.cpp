@@ -1,0 +1,3 @@
+#include "game/ai/allies.h"
+
+REFLECT_DERIVED(Allies, Entity, FIELDS(attackTarget))

@@ -1,0 +1,3 @@
+#include "game/ai/new_ally.h"
+
+REFLECT_DERIVED(NewAlly, Entity)

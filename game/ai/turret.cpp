@@ -1,0 +1,3 @@
+#include "game/ai/turret.h"
+
+REFLECT(Turret)

@@ -1,0 +1,200 @@
+#include "game/combat/gun.h"
+
+#include "game/ai/allies.h"
+#include "game/ai/enemies.h"
+#include "game/ai/new_ally.h"
+#include "game/ai/turret.h"
+#include "game/combat/bullet.h"
+#include "game/player/player_controller.h"
+
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// A player's shot at something this close (a wall in the face) fires straight along the gun
+// instead of swinging the muzzle toward a point beside it.
+constexpr float kClosestAimedHit = 4;
+// Where a squad soldier with no target aims: far ahead, so the gun keeps its direction.
+constexpr float kStraightOnDistance = 200;
+
+float Now(const engine::World& world) { return static_cast<float>(world.time.time); }
+
+}  // namespace
+
+// Who carries the gun, looked up on its object and ancestors once per shot.
+struct Gun::Owner {
+    Allies* ally = nullptr;
+    PlayerController* player = nullptr;
+    Enemies* enemy = nullptr;
+    bool turret = false;  // only a Turret on the gun's own object counts
+};
+
+void Gun::Awake() { currentAmmoInMag = ammoPerMag; }
+
+void Gun::Start() {
+    secondsBetweenShots = 60 / shotsPerMinute;
+    // A scene fault worth naming, though the gun goes on: at 0 it fires its first round and
+    // then waits for ever, below 0 it fires on every call.
+    if (!(shotsPerMinute > 0))
+        engine::log::Warning("Gun on " + gameObject().path() + ": shotsPerMinute must be above 0, found " +
+                             std::to_string(shotsPerMinute));
+}
+
+bool Gun::CanShoot() const {
+    return currentAmmoInMag != 0 && !reloading && Now(world()) >= nextPossibleShootTime;
+}
+
+void Gun::Shoot() {
+    // Called every frame by every firing soldier and turret: the refusal stays this cheap.
+    if (!CanShoot()) {
+        if (currentAmmoInMag == 0 && !reloading) StartReload(FindOwner());
+        return;
+    }
+    Owner owner = FindOwner();
+    Aim(owner);
+    FireBullets();
+    ShowMuzzleFlash();
+    PlayShotSound();
+    EjectShell();
+
+    // One round per shot, however many fire points.
+    currentAmmoInMag -= 1;
+    if (currentAmmoInMag > 0) return;
+    if (owner.turret) Invoke("ReloadAmmo", 3);
+    if (owner.enemy) Invoke("ReloadAmmo", 2);
+    StartReload(owner);
+}
+
+Gun::Owner Gun::FindOwner() const {
+    Owner o;
+    o.ally = GetComponentInParent<Allies>();
+    o.player = GetComponentInParent<PlayerController>();
+    o.enemy = GetComponentInParent<Enemies>();
+    o.turret = GetComponent<Turret>() != nullptr;
+    return o;
+}
+
+void Gun::Aim(const Owner& owner) {
+    if (!aimPoint) return;
+    engine::Transform& aim = *aimPoint;
+    if (owner.ally) {
+        if (owner.ally->attackTarget)
+            aim.LookAt(owner.ally->attackTarget->position());
+        else
+            aim.LookAt(aim.position() + aim.forward() * kStraightOnDistance);
+    } else if (owner.player) {
+        AimAlongCameraRay();
+    } else if (owner.enemy) {
+        if (owner.enemy->attackTarget) aim.LookAt(owner.enemy->attackTarget->position());
+    }
+    // A NewAlly rifleman or a turret has already turned the gun itself.
+}
+
+void Gun::AimAlongCameraRay() {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return;
+    engine::Ray ray = cam->ViewportPointToRay({0.5f, 0.5f, 0});
+    engine::RaycastHit hit;
+    auto& physics = world().Service<engine::PhysicsWorld>();
+    if (!physics.Raycast(ray, &hit, engine::kInfinity, static_cast<uint32_t>(mask))) return;
+    engine::Vec3 root = transform().root().position();
+    if (hit.collider && engine::Distance(hit.point, root) > kClosestAimedHit) {
+        aimPoint->LookAt(hit.point);
+        // Only the struck collider's own object: a limb's parent is not marked.
+        if (auto* e = hit.collider->GetComponent<Entity>()) e->playersKill = true;
+    } else {
+        aimPoint->SetLocalEulerAngles({0, 0, 0});
+    }
+}
+
+void Gun::FireBullets() {
+    auto& random = world().random;
+    for (auto& fp : firePoints) {
+        if (!fp) continue;
+        if (aimPoint) fp->SetEulerAngles(aimPoint->eulerAngles());
+        engine::Vec3 e = fp->eulerAngles();  // each in [0, 360)
+        float pitch = random.Range(e.x - bulletSpread, e.x + bulletSpread);
+        float yaw = random.Range(e.y - bulletSpread, e.y + bulletSpread);
+        if (bullet) {
+            engine::GameObject* b = Instantiate(*bullet, fp->position(), engine::Euler(pitch, yaw, e.z));
+            if (auto* shot = b->GetComponent<Bullet>()) shot->damage = bulletDamage;
+            if (auto* body = b->GetComponent<engine::Rigidbody>())
+                body->AddForce(b->transform().forward() * bulletSpeed, engine::ForceMode::Force);
+        }
+        nextPossibleShootTime = Now(world()) + secondsBetweenShots;
+    }
+}
+
+void Gun::ShowMuzzleFlash() {
+    if (!muzzleFlash || firePoints.empty() || !firePoints[0]) return;
+    engine::Transform& first = *firePoints[0];
+    engine::GameObject* flash = Instantiate(*muzzleFlash, first.position(), first.rotation());
+    flash->transform().SetParent(&first);
+    flash->transform().Rotate({0, 90, 0});
+}
+
+void Gun::PlayShotSound() {
+    auto* source = GetComponent<engine::AudioSource>();
+    // A turret plays its own burst sound instead.
+    if (!source || !source->enabled() || GetComponent<Turret>()) return;
+    source->pitch = world().random.Range(0.8f, 1.2f);
+    source->PlayOneShot(source->clip);
+}
+
+void Gun::EjectShell() {
+    if (!shell || !shellEjectionPoint) return;
+    engine::GameObject* s =
+        Instantiate(*shell, shellEjectionPoint->position(), shellEjectionPoint->rotation());
+    s->transform().SetParent(&transform());
+}
+
+void Gun::StartReload(const Owner& owner) {
+    if (owner.player) {
+        // The hands rig refills the magazine from the reload clip; `reloading` stays false,
+        // so every further attempt on an empty magazine sets the trigger again.
+        if (owner.player->handAnim) owner.player->handAnim->SetTrigger("Reload");
+        return;
+    }
+    StartCoroutine(Reload());
+}
+
+engine::Routine Gun::Reload() {
+    reloading = true;
+    if (!GetComponentInParent<Allies>() && !GetComponentInParent<NewAlly>()) co_return;
+    auto* anim = GetComponentInParent<engine::Animator>();
+    if (!anim) co_return;
+    anim->SetTrigger("Reload");
+    co_await engine::NextFrame();
+}
+
+void Gun::ReloadAmmo() {
+    reloading = false;
+    currentAmmoInMag = ammoPerMag;
+}
+
+void Gun::AddToList(engine::GameObject* obj) { shellsSpawned.emplace_back(obj); }
+
+void Gun::RemoveFromList(engine::GameObject* obj) {
+    auto it = std::find_if(shellsSpawned.begin(), shellsSpawned.end(),
+                           [&](const engine::Ref<engine::GameObject>& r) { return r.get() == obj; });
+    if (it != shellsSpawned.end()) shellsSpawned.erase(it);
+}
+
+void Gun::DestroyFirstInList() {
+    if (shellsSpawned.empty()) return;
+    Destroy(shellsSpawned.front().get());
+    shellsSpawned.erase(shellsSpawned.begin());
+}
+
+REFLECT(Gun,
+        FIELDS(gunType, aimPoint, firePoints, bullet, bulletDamage, shotsPerMinute, ammoPerMag,
+               totalBullets, currentAmmoInMag, secondsBetweenShots, reloading, shellEjectionPoint,
+               shell, shellsSpawned, shellsAllowed, muzzleFlash, bulletSpread, mask),
+        METHODS(Shoot, Reload, ReloadAmmo, DestroyFirstInList))

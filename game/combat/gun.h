@@ -1,0 +1,78 @@
+#pragma once
+// The one weapon of the game: the player's rifles and pistol, every soldier's rifle and every
+// turret's machine gun. It fires physical bullets from its fire points with a random spread,
+// at a fixed maximum rate, from a magazine that is refilled whole. Before each shot it turns
+// its aim point toward what its owner wants to hit; the owner (found by its component on the
+// gun's object or an ancestor) also decides how an empty magazine is refilled:
+//
+//   owner                 aim                     empty magazine                   refilled by
+//   Allies                target, or straight on  Reload(): trigger "Reload"       animation event
+//   NewAlly               unchanged               Reload(): trigger "Reload"       animation event
+//   Enemies               target                  "ReloadAmmo" in 2 s, Reload()    the delayed call
+//   Turret (gun's object) unchanged               "ReloadAmmo" in 3 s, Reload()    the delayed call
+//   PlayerController      camera-centre ray       hands trigger "Reload" only      the hands rig
+
+#include "engine/core/component.h"
+
+#include <vector>
+
+class Gun : public engine::Component {
+    COMPONENT(Gun)
+public:
+    // Read by the player's fire control to choose the repeat rate; the gun itself ignores it.
+    enum class GunType { Semi = 0, Auto = 1 };
+
+    GunType gunType = GunType::Semi;
+    engine::Ref<engine::Transform> aimPoint;
+    std::vector<engine::Ref<engine::Transform>> firePoints;  // one bullet each per shot
+    engine::TemplateRef bullet;
+    float bulletDamage = 2;
+    float shotsPerMinute = 60;
+    int ammoPerMag = 30;
+    int totalBullets = 180;  // carried with the settings; reserve ammunition is unlimited
+    int currentAmmoInMag = 30;
+    float secondsBetweenShots = 1;  // 60 / shotsPerMinute, whatever the scene says
+    bool reloading = false;
+    engine::Ref<engine::Transform> shellEjectionPoint;
+    engine::TemplateRef shell;
+    std::vector<engine::Ref<engine::GameObject>> shellsSpawned;
+    int shellsAllowed = 20;  // carried with the settings; nothing caps the cases
+    engine::TemplateRef muzzleFlash;
+    float bulletSpread = 1;  // half-width in degrees of the spread in pitch and in yaw
+    int mask = 0;            // layers the player's aiming ray can hit, one bit each
+
+    void Awake() override;
+    void Start() override;
+
+    // Fires once if the gun is ready, or starts a reload when the magazine is empty. Callers
+    // call it as often as they like; the gun keeps its own rate.
+    void Shoot();
+    bool CanShoot() const;
+    bool CanReload() const { return currentAmmoInMag < ammoPerMag; }
+    bool ShouldReload() const { return currentAmmoInMag == 0; }
+    // Marks the gun as reloading and, for soldiers with an animator, plays their reload. It
+    // never refills the magazine: ReloadAmmo does, by a delayed call or an animation event.
+    engine::Routine Reload();
+    void ReloadAmmo();
+
+    // Bookkeeping of spent cases, for scene data to bind; nothing in the game calls them.
+    void AddToList(engine::GameObject* obj);
+    void RemoveFromList(engine::GameObject* obj);
+    void DestroyFirstInList();
+
+private:
+    struct Owner;
+    Owner FindOwner() const;
+    void Aim(const Owner& owner);
+    void AimAlongCameraRay();
+    void FireBullets();
+    void ShowMuzzleFlash();
+    void PlayShotSound();
+    void EjectShell();
+    void StartReload(const Owner& owner);
+
+    float bulletSpeed = 7000;  // a plain force, spread over one physics step
+    float nextPossibleShootTime = 0;
+};
+
+REFLECT_ENUM(Gun::GunType, Semi, Auto)

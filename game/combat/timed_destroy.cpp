@@ -1,0 +1,3 @@
+#include "game/combat/timed_destroy.h"
+
+REFLECT(TimedDestroy, FIELDS(seconds))

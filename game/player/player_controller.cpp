@@ -1,0 +1,3 @@
+#include "game/player/player_controller.h"
+
+REFLECT_DERIVED(PlayerController, Entity, FIELDS(handAnim))
