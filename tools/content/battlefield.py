@@ -69,6 +69,15 @@ def ground(x, z):
     return g
 
 
+# Lanes across the beach kept clear of obstacles, with gaps in the seawall and the wire: the way
+# off the beach at the draws (z -5 and 80) and the gap where phase 1 clears a mine (z 40).
+LANES = [-5, 40, 80]
+
+
+def in_lane(z, half):
+    return any(abs(z - lane) < half for lane in LANES)
+
+
 def terrain_component():
     return {"Terrain": {
         "size": list(GROUND_SIZE), "cellSize": 2, "seed": 44, "noiseScale": 0.05,
@@ -96,7 +105,7 @@ def R(v, n=2):
     return [round(x, n) for x in v]
 
 
-CONCRETE = [0.58, 0.57, 0.53]
+CONCRETE = [0.53, 0.52, 0.48]
 STEEL = [0.22, 0.21, 0.2]
 RUST = [0.35, 0.24, 0.17]
 SANDBAG = [0.62, 0.56, 0.4]
@@ -176,22 +185,22 @@ def templates():
     t["MGNest"] = ({"name": "MGNest", "children": ring}, "A machine-gun nest: a ring of sandbags open at the back, facing +z.")
 
     # Landing craft: forward is +z; the root sits at the waterline.
-    seats = [{"name": "Player", "transform": {"position": [0, -0.4, -3.2]}}]
+    seats = [{"name": "Player", "transform": {"position": [0, 0.15, -3.2]}}]
     for i in range(6):
-        seats.append({"name": f"Squad {i + 1}", "transform": {"position": [-0.75 if i % 2 == 0 else 0.75, -0.4, 2.4 - 1.5 * (i // 2)]}})
+        seats.append({"name": f"Squad {i + 1}", "transform": {"position": [-0.75 if i % 2 == 0 else 0.75, 0.15, 2.4 - 1.5 * (i // 2)]}})
     hit = {"name": "Hit", "active": False, "transform": {"position": [0.8, 0.6, 3.5]}, "components": [
         {"ParticleSystem": {"effect": "explosion", "emissionScale": 2}},
         {"AudioSource": {"clip": "clip:CraftHit", "spatialBlend": 0.5}}]}
     craft = [
-        P("Bottom", "Box", [3.3, 0.4, 10.5], [0.28, 0.31, 0.3], (0, -0.6, 0)),
-        P("Side L", "Box", [0.2, 2.2, 10.5], NAVY, (-1.65, 0.5, 0)),
-        P("Side R", "Box", [0.2, 2.2, 10.5], NAVY, (1.65, 0.5, 0)),
+        P("Bottom", "Box", [3.3, 0.4, 10.5], [0.28, 0.31, 0.3], (0, -0.05, 0)),
+        P("Side L", "Box", [0.2, 2.4, 10.5], NAVY, (-1.65, 0.6, 0)),
+        P("Side R", "Box", [0.2, 2.4, 10.5], NAVY, (1.65, 0.6, 0)),
         P("Stern", "Box", [3.5, 2.4, 0.3], NAVY, (0, 0.6, -5.25)),
         P("Bow Rail", "Box", [3.5, 0.25, 0.35], NAVY, (0, 1.5, 5.1)),
         P("Wheelhouse", "Box", [1.2, 0.8, 0.9], [0.3, 0.34, 0.33], (0.8, 1.9, -4.6)),
         P("Number", "Box", [0.02, 0.5, 1.2], [0.85, 0.85, 0.8], (-1.76, 1.0, -2.5), collider=False),
         P("Number R", "Box", [0.02, 0.5, 1.2], [0.85, 0.85, 0.8], (1.76, 1.0, -2.5), collider=False),
-        {"name": "Ramp", "transform": {"position": [0, -0.4, 5.0]}, "children": [
+        {"name": "Ramp", "transform": {"position": [0, 0.15, 5.0]}, "children": [
             P("Plate", "Box", [3.1, 2.1, 0.18], [0.33, 0.38, 0.37], (0, 1.0, 0.2), (20, 0, 0)),
         ]},
         {"name": "Seats", "children": seats},
@@ -325,7 +334,7 @@ def battlefield():
     n = 0
     for row, x0 in enumerate([64, 56, 48, 41, 34, 27]):
         for z in range(-50, 200, 9):
-            if rnd.random() < 0.25:
+            if rnd.random() < 0.25 or in_lane(z, 6):
                 continue
             x = x0 + rnd.uniform(-2.5, 2.5)
             zz = z + rnd.uniform(-3, 3) + (row % 2) * 4.5
@@ -333,6 +342,8 @@ def battlefield():
             n += 1
     for i, z in enumerate(range(-40, 200, 16)):
         x = rnd.uniform(28, 42)
+        if in_lane(z, 8):
+            continue
         obstacles.append(place("LogRamp", f"Log Ramp {i}", x, z + rnd.uniform(-4, 4), 90 + rnd.uniform(-10, 10), 0.2))
     for i in range(26):
         x, z = rnd.uniform(-40, 44), rnd.uniform(-40, 200)
@@ -341,21 +352,26 @@ def battlefield():
 
     # The seawall: concrete sections along the shingle with gaps to climb through.
     wall = []
-    z = -160.0
+    edges = [-160.0]
+    for gap in LANES:
+        edges += [gap - 3, gap + 3]
+    edges.append(260.0)
     i = 0
-    while z < 260:
-        length = 22 if abs(z + 11 - 40) > 14 else 10
-        cz = z + length / 2
-        wall.append(P(f"Seawall {i}", "Box", [0.8, 2.6, length], CONCRETE, R((3.5, ground(3.5, cz) + 0.1, cz))))
-        z += length + 3
-        i += 1
+    for z0, z1 in zip(edges[0::2], edges[1::2]):
+        # Sections of at most 24 m, so the wall follows the shingle.
+        n = max(1, math.ceil((z1 - z0) / 24))
+        for k in range(n):
+            a, b = z0 + (z1 - z0) * k / n, z0 + (z1 - z0) * (k + 1) / n
+            cz = (a + b) / 2
+            wall.append(P(f"Seawall {i}", "Box", [0.8, 2.6, round(b - a - 0.2, 2)], CONCRETE, R((3.5, ground(3.5, cz) + 0.1, cz))))
+            i += 1
     objs.append({"name": "Seawall", "children": wall})
 
     wire = []
     n = 0
-    for x0, gap in [(-3, 40), (-28, 82), (-50, 80)]:
+    for x0 in [-3, -28, -50]:
         for z in range(-60, 210, 9):
-            if abs(z - gap) < 8:
+            if in_lane(z, 8):
                 continue
             x = x0 + rnd.uniform(-1, 1)
             wire.append(place("BarbedWire", f"Wire {n}", x, z, rnd.uniform(-6, 6), 0.05))
@@ -372,7 +388,7 @@ def battlefield():
         place("Bunker", "Bunker 2", -73, 148, 90, 1.2),
     ]
     n = 0
-    for z0, z1 in [(-40, -16), (6, 64), (96, 176)]:
+    for z0, z1 in [(-70, -34), (24, 48), (114, 174)]:
         for z in range(z0, z1, 12):
             defences.append(place("Trench", f"Trench {n}", -82, z + 6, 0, 0.4))
             n += 1
@@ -381,7 +397,7 @@ def battlefield():
     wrecks = [
         place("WreckedCraft", "Wrecked Craft 1", 58, 12, 250, y=1.7, roll=6),
         place("WreckedCraft", "Wrecked Craft 2", 66, 131, 290, y=1.5, roll=-9),
-        place("WreckedTank", "Wrecked Tank", 30, 70, 200, 0.2),
+        place("WreckedTank", "Wrecked Tank", 30, 62, 200, 0.2),
         place("SmokeColumn", "Smoke 1", -60, 100, 0, -2),
         place("SmokeColumn", "Smoke 2", 10, -30, 0, 0),
         place("SmokeColumn", "Smoke 3", -80, 10, 0, -3),
@@ -394,6 +410,8 @@ def battlefield():
     troops = []
     for i in range(14):
         x, z = rnd.uniform(6, 40), rnd.uniform(-20, 180)
+        if in_lane(z, 5):
+            z += 12
         troops.append(place("AllySoldier", f"Rifleman {i}", x, z, 270 + rnd.uniform(-30, 30), 0.05))
     for i, (x, z) in enumerate([(-82.5, 14), (-82.5, 34), (-82.5, 54), (-82.5, 104), (-82.5, 130), (-82.5, 160), (-82.5, -30)]):
         troops.append(place("EnemySoldier", f"Grenadier {i}", x, z + rnd.uniform(-3, 3), 90 + rnd.uniform(-20, 20), 0.4))
@@ -449,9 +467,9 @@ def craft_with_squad(pos, with_camera):
         x = -0.75 if i % 2 == 0 else 0.75
         z = 2.4 - 1.5 * (i // 2)
         craft["children"].append({"template": "SquadSoldier", "name": f"Squad Soldier {i + 1}",
-                                  "transform": {"position": [x, -0.4, z]}})
+                                  "transform": {"position": [x, 0.15, z]}})
     if with_camera:
-        craft["children"].append(camera("Main Camera", (0, 1.35, -3.2), (4, 0, 0)))
+        craft["children"].append(camera("Main Camera", (0, 1.9, -3.2), (4, 0, 0)))
     return craft
 
 
@@ -491,9 +509,9 @@ def main_menu():
 
 # Viewpoints for the screenshots in docs/screens: the battlefield and the craft, seen from a camera.
 SHOTS_LIST = {
-    "craft": ("from the landing craft, on the approach", (110, 2, 40), None),
+    "craft": ("from the landing craft, on the approach", (88, 2, 40), ((88 + 4.6, 4.7, 40), (9, 270, 0))),
     "water_edge": ("at the water's edge, looking up the beach", (60, 2, 40), ((47, 3.8, 46), (6, 268, 0))),
-    "seawall": ("at the seawall, looking at the bluffs and the draw", (60, 2, 40), ((6, 5.0, 60), (4, 285, 0))),
+    "seawall": ("at the seawall, looking at the bluffs and the draw", (60, 2, 40), ((12, 5.4, 56), (5, 290, 0))),
     "bluffs": ("from the bluffs' crest by a nest, looking down at the beach", (60, 2, 40), ((-88, 17.5, 30), (14, 80, 0))),
     "draw": ("up the draw, from its mouth", (60, 2, 40), ((-40, 5.2, 80), (2, 270, 0))),
 }
