@@ -122,6 +122,24 @@ TEST_F(BattlefieldTest, WalkerGoesFromTheShoreUpTheDrawToTheTop) {
     EXPECT_LT(highest, 9) << "the way up the draw climbs no bluff";
 }
 
+TEST_F(BattlefieldTest, RagdollFallsOnTheSandInOnePiece) {
+    Load("Omaha");
+    for (const char* name : {"AllyRagdoll", "EnemyRagdoll"}) {
+        auto ragdoll = world.assets.Get<engine::Template>(name);
+        ASSERT_TRUE(ragdoll) << name;
+        engine::GameObject* body = world.Instantiate(*ragdoll, {30, Ground(30, 100) + 0.5f, 100}, engine::Quat(1, 0, 0, 0));
+        Step(150, 0.02f);
+        engine::Vec3 chest = world.Find(std::string(name) + "/Chest")->transform().position();
+        for (const char* part : {"Head", "ArmL", "ArmR", "LegL", "LegR"}) {
+            engine::Vec3 p = world.Find(std::string(name) + "/" + part)->transform().position();
+            EXPECT_LT(glm::length(p - chest), 1.2f) << name << "/" << part;
+            EXPECT_GT(p.y, Ground(p.x, p.z) - 0.3f) << name << "/" << part << " sank into the sand";
+        }
+        world.Destroy(body);
+        Step();
+    }
+}
+
 TEST_F(BattlefieldTest, EveryTemplateAndControllerReads) {
     for (const char* folder : {"templates", "controllers", "anims", "effects", "sounds"}) {
         for (auto& entry : std::filesystem::directory_iterator(kAssets + "/" + folder)) {
