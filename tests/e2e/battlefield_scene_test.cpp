@@ -4,7 +4,10 @@
 
 #include "engine/anim/animator_controller.h"
 #include "engine/data/yaml_scene_source.h"
-#include "engine/physics/physics.h"
+#include "engine/physics/character_controller.h"
+#include "engine/render/camera.h"
+#include "engine/render/lod_group.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/terrain/terrain.h"
 #include "tests/support/world_fixture.h"
 
@@ -31,7 +34,17 @@ protected:
         Step();
         auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         // Measured, never asserted: the figure is for the reader of the test output.
-        std::cout << "[ measured ] \"" << scene << "\" loaded and ran its first frame in " << ms << " ms\n";
+        // What the main camera draws: in its view, and the level of detail its distance picks.
+        size_t triangles = 0, all = 0;
+        engine::Camera* camera = engine::Camera::main();
+        for (auto* r : world.FindObjectsOfType<engine::MeshRenderer>()) {
+            size_t n = r->sharedMesh()->triangleCount();
+            all += n;
+            auto* lod = r->GetComponentInParent<engine::LODGroup>();
+            if (camera && camera->SeesBounds(r->bounds()) && (!lod || lod->Shows(*camera, *r))) triangles += n;
+        }
+        std::cout << "[ measured ] \"" << scene << "\" loaded and ran its first frame in " << ms << " ms; the main camera draws "
+                  << triangles << " of its " << all << " triangles\n";
     }
     float Ground(float x, float z) {
         auto* terrain = world.FindObjectOfType<engine::Terrain>();

@@ -136,8 +136,8 @@ def templates():
     wire.append({"name": "Barrier", "components": [{"BoxCollider": {"size": [0.5, 1.0, 8.2], "center": [0, 0.5, 0]}}]})
     t["BarbedWire"] = ({"name": "BarbedWire", "children": wire}, "Eight metres of wire on stakes along z.")
     t["Crater"] = ({"name": "Crater", "children": [
-        P("Scorch", "Sphere", [5.0, 0.3, 5.0], [0.25, 0.22, 0.17], (0, -0.05, 0), collider=False),
-        P("Rim", "Sphere", [6.0, 0.5, 6.0], [0.55, 0.5, 0.37], (0, -0.15, 0), collider=False),
+        P("Scorch", "Cylinder", [5.0, 0.1, 5.0], [0.25, 0.22, 0.17], (0, 0.03, 0), collider=False),
+        P("Rim", "Cylinder", [6.0, 0.2, 6.0], [0.55, 0.5, 0.37], (0, -0.02, 0), collider=False),
     ]}, "A shell crater: a scorched hollow with a raised rim.")
     t["Mine"] = ({"name": "Mine", "tag": "Bomb", "children": [
         P("Casing", "Cylinder", [0.32, 0.1, 0.32], [0.26, 0.29, 0.2], (0, 0.03, 0)),
@@ -227,24 +227,25 @@ def templates():
     ]}, "A knocked-out tank, its gun drooping, smoking.")
 
     # Figures.
-    t["AllySoldier"] = (F.soldier("AllySoldier", "Ally", F.ALLY, "Soldier"),
-                        "An allied rifleman in olive: an articulated figure under \"Body\", driven by the Soldier controller.")
+    t["AllySoldier"] = (F.with_lods(F.soldier("AllySoldier", "Ally", F.ALLY, "Soldier")),
+                        "An allied rifleman in olive: an articulated figure under \"Body\", driven by the Soldier controller;\n"
+                        "boxes stand in for its round parts from afar.")
     sq = F.soldier("SquadSoldier", "Ally", F.ALLY, "SoldierBoat")
     sq["children"].append({"name": "PlayerSpawn", "tag": "RifleSpawn", "transform": {"position": [0, 1.6, -0.6]}})
-    t["SquadSoldier"] = (sq, "A squad rifleman: riding the craft (the SoldierBoat controller) with the point where a dead\n"
+    t["SquadSoldier"] = (F.with_lods(sq), "A squad rifleman: riding the craft (the SoldierBoat controller) with the point where a dead\n"
                              "player takes over (\"PlayerSpawn\", tagged RifleSpawn).")
-    t["EnemySoldier"] = (F.soldier("EnemySoldier", "Enemy", F.ENEMY, "Soldier"),
+    t["EnemySoldier"] = (F.with_lods(F.soldier("EnemySoldier", "Enemy", F.ENEMY, "Soldier")),
                          "An enemy rifleman in field grey, driven by the Soldier controller.")
     kneel = {"Body": ((0, 0.56, 0), (0, 0, 0)), "Body/LegL": (None, (-82, 0, 0)), "Body/LegR": (None, (58, 0, 0)),
              "Body/Torso": (None, (12, 0, 0)), "Body/Torso/ArmL": (None, (-75, 0, 10)),
              "Body/Torso/ArmR": (None, (-70, 0, -10)), "Body/Torso/Rifle": ((0.25, 0.1, -0.1), (80, 0, 0))}
-    t["TurretCrew"] = ({"name": "TurretCrew", "tag": "Enemy",
+    t["TurretCrew"] = (F.with_lods({"name": "TurretCrew", "tag": "Enemy",
                         "components": [{"CapsuleCollider": {"center": [0, 0.65, 0], "radius": 0.32, "height": 1.3}}],
-                        "children": [F.figure(F.ENEMY, kneel)]},
+                        "children": [F.figure(F.ENEMY, kneel)]}),
                        "A machine gunner kneeling at his gun, in field grey; a plain target with no animator.")
     fallen = F.soldier("FallenSoldier", "Untagged", F.ALLY, "SoldierFallen")
     fallen["components"] = fallen["components"][:1]
-    t["FallenSoldier"] = (fallen, "A fallen allied soldier lying on his back (the SoldierFallen controller).")
+    t["FallenSoldier"] = (F.with_lods(fallen), "A fallen allied soldier lying on his back (the SoldierFallen controller).")
     t["AllyRagdoll"] = (F.ragdoll(F.ALLY, "AllyRagdoll"), "An allied soldier's body as jointed rigid bodies.")
     t["EnemyRagdoll"] = (F.ragdoll(F.ENEMY, "EnemyRagdoll"), "An enemy soldier's body as jointed rigid bodies.")
 
@@ -510,7 +511,7 @@ def main_menu():
 # Viewpoints for the screenshots in docs/screens: the battlefield and the craft, seen from a camera.
 SHOTS_LIST = {
     "craft": ("from the landing craft, on the approach", (88, 2, 40), ((88 + 4.6, 4.7, 40), (9, 270, 0))),
-    "water_edge": ("at the water's edge, looking up the beach", (60, 2, 40), ((47, 3.8, 46), (6, 268, 0))),
+    "water_edge": ("at the water's edge, looking up the beach", (60, 2, 40), ((51, 3.7, 64), (5, 262, 0))),
     "seawall": ("at the seawall, looking at the bluffs and the draw", (60, 2, 40), ((12, 5.4, 56), (5, 290, 0))),
     "bluffs": ("from the bluffs' crest by a nest, looking down at the beach", (60, 2, 40), ((-88, 17.5, 30), (14, 80, 0))),
     "draw": ("up the draw, from its mouth", (60, 2, 40), ((-40, 5.2, 80), (2, 270, 0))),

@@ -390,3 +390,61 @@ def ragdoll(colors, root):
             limb("LegR", 0.1, 0.46, 0.92, 0.16, c["trousers"], 6, 0.44),
         ],
     }
+
+
+# ---- level of detail ----
+
+def _renderer(node):
+    for c in node.get("components", []):
+        if isinstance(c, dict) and "MeshRenderer" in c:
+            return c["MeshRenderer"]
+    return None
+
+
+def add_low_twins(node):
+    """Beside every round part of the figure, a box of about its size for far views: a sphere or
+    capsule costs some 400 triangles, a box 12."""
+    kids = node.get("children", [])
+    for child in list(kids):
+        add_low_twins(child)
+        r = _renderer(child)
+        if not r or r["mesh"] not in ("Sphere", "Capsule") or child["name"] == "Hand":
+            continue
+        w, h, d = r["size"]
+        size = [round(w * 0.8, 3), round(h * 0.8, 3), round(d * 0.8, 3)] if r["mesh"] == "Sphere" else \
+            [round(w * 0.85, 3), round(h * 0.9, 3), round(w * 0.85, 3)]
+        twin = {"name": child["name"] + " Low", "transform": dict(child["transform"]),
+                "components": [{"MeshRenderer": {"mesh": "Box", "size": size, "material": r["material"]}}]}
+        kids.insert(kids.index(child) + 1, twin)
+
+
+def lod_group(root_name, body, near=0.1, far=0.004):
+    """Full detail while the figure stands taller than `near` of the screen, boxes below that,
+    nothing below `far`."""
+    high, low = [], []
+
+    def walk(node, path):
+        p = path + "/" + node["name"]
+        r = _renderer(node)
+        if r:
+            if node["name"].endswith(" Low"):
+                low.append("@" + p)
+            elif r["mesh"] == "Box":
+                high.append("@" + p)
+                low.append("@" + p)
+            else:
+                high.append("@" + p)
+        for c in node.get("children", []):
+            walk(c, p)
+
+    walk(body, root_name)
+    return {"LODGroup": {"lods": [{"screenRelativeTransitionHeight": near, "renderers": high},
+                                  {"screenRelativeTransitionHeight": far, "renderers": low}]}}
+
+
+def with_lods(template):
+    """Adds the box twins and the LOD group to a figure template (its "Body" child)."""
+    body = next(c for c in template["children"] if c["name"] == "Body")
+    add_low_twins(body)
+    template.setdefault("components", []).append(lod_group(template["name"], body))
+    return template
