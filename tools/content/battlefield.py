@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """Writes the battlefield's data files: the ground, the sea, obstacles, bunkers, craft, soldier
 figures, their clips and controllers, effects, and the scenes "Omaha" and "Main Menu".
-Run from the repository root: tools/content/battlefield.py"""
+Run from the repository root: tools/content/battlefield.py [--nav]
+
+--nav marks the ground as walkable navigation geometry and the walls, wire, obstacles, defences
+and wrecks as blocking it (NavMeshSource components), for a build that has the navigation layer."""
 
 import math
 import os
 import random
+import sys
 
 import figures as F
 from yamlout import write
@@ -310,6 +314,19 @@ def sounds():
 
 # ---- the battlefield: everything that stands still ----
 
+NAV = "--nav" in sys.argv[1:]
+
+
+def nav(obj, area):
+    """Marks an object and its children as navigation geometry (with --nav)."""
+    if not NAV:
+        return obj
+    out = {k: v for k, v in obj.items() if k != "children"}
+    out["components"] = obj.get("components", []) + [{"NavMeshSource": {"area": area}}]
+    if "children" in obj:
+        out["children"] = obj["children"]
+    return out
+
 def place(template, name, x, z, yaw=0.0, sink=0.0, y=None, scale=None, pitch=0.0, roll=0.0):
     h = ground(x, z) - sink if y is None else y
     tr = {"position": R((x, h, z))}
@@ -322,8 +339,8 @@ def place(template, name, x, z, yaw=0.0, sink=0.0, y=None, scale=None, pitch=0.0
 
 def battlefield():
     rnd = random.Random(1944)
-    objs = [{"name": "Ground", "tag": "Sand", "transform": {"position": list(GROUND_ORIGIN)},
-             "components": [terrain_component()]}]
+    objs = [nav({"name": "Ground", "tag": "Sand", "transform": {"position": list(GROUND_ORIGIN)},
+                 "components": [terrain_component()]}, "Walkable")]
     objs.append({"name": "Sea", "tag": "Water", "transform": {"position": [330, 2, 50]},
                  "components": [{"Water": {"size": [620, 700], "color": [0.13, 0.2, 0.22, 0.9], "waveHeight": 0.18,
                                            "waveLength": 11, "waveSpeed": 1.1}}]})
@@ -349,7 +366,7 @@ def battlefield():
     for i in range(26):
         x, z = rnd.uniform(-40, 44), rnd.uniform(-40, 200)
         obstacles.append(place("Crater", f"Crater {i}", x, z, rnd.uniform(0, 180), 0, scale=(rnd.uniform(0.6, 1.3), 1, rnd.uniform(0.6, 1.3))))
-    objs.append({"name": "Obstacles", "children": obstacles})
+    objs.append(nav({"name": "Obstacles", "children": obstacles}, "NotWalkable"))
 
     # The seawall: concrete sections along the shingle with gaps to climb through.
     wall = []
@@ -366,7 +383,7 @@ def battlefield():
             cz = (a + b) / 2
             wall.append(P(f"Seawall {i}", "Box", [0.8, 2.6, round(b - a - 0.2, 2)], CONCRETE, R((3.5, ground(3.5, cz) + 0.1, cz))))
             i += 1
-    objs.append({"name": "Seawall", "children": wall})
+    objs.append(nav({"name": "Seawall", "children": wall}, "NotWalkable"))
 
     wire = []
     n = 0
@@ -378,7 +395,7 @@ def battlefield():
             wire.append(place("BarbedWire", f"Wire {n}", x, z, rnd.uniform(-6, 6), 0.05))
             n += 1
     mines = [place("Mine", f"Mine {i}", -6 + rnd.uniform(-4, 2), 40 + rnd.uniform(-6, 6), 0, 0.03) for i in range(6)]
-    objs.append({"name": "Wire", "children": wire})
+    objs.append(nav({"name": "Wire", "children": wire}, "NotWalkable"))
     objs.append({"name": "Mines", "children": mines})
 
     # The bluffs: two nests on the left (low z), two bunkers on the right, trenches on the crest.
@@ -393,7 +410,7 @@ def battlefield():
         for z in range(z0, z1, 12):
             defences.append(place("Trench", f"Trench {n}", -82, z + 6, 0, 0.4))
             n += 1
-    objs.append({"name": "Defences", "children": defences})
+    objs.append(nav({"name": "Defences", "children": defences}, "NotWalkable"))
 
     wrecks = [
         place("WreckedCraft", "Wrecked Craft 1", 58, 12, 250, y=1.7, roll=6),
@@ -404,7 +421,7 @@ def battlefield():
         place("SmokeColumn", "Smoke 3", -80, 10, 0, -3),
         place("SmokeColumn", "Smoke 4", 24, 165, 0, 0),
     ]
-    objs.append({"name": "Wreckage", "children": wrecks})
+    objs.append(nav({"name": "Wreckage", "children": wrecks}, "NotWalkable"))
 
     # Background troops: allies behind the obstacles and at the wall, enemies in the trenches,
     # bodies in the surf and on the sand.
