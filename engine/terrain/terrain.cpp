@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -77,15 +78,21 @@ bool Terrain::Validate(std::string& error) const {
     return true;
 }
 
-float Terrain::ProfileHeight(float x) const {
-    if (profile.empty()) return transform().position().y;
-    // Keys may be written in either direction along x; find the two around x.
-    const TerrainKey* below = nullptr;  // the nearest key at or below x
+// The keys on either side of x (keys may be written in either direction along x); one of them
+// is null beyond the last key, both are the same key on it.
+static std::pair<const TerrainKey*, const TerrainKey*> Bracket(const std::vector<TerrainKey>& keys, float x) {
+    const TerrainKey* below = nullptr;
     const TerrainKey* above = nullptr;
-    for (const TerrainKey& k : profile) {
+    for (const TerrainKey& k : keys) {
         if (k.x <= x && (!below || k.x > below->x)) below = &k;
         if (k.x >= x && (!above || k.x < above->x)) above = &k;
     }
+    return {below, above};
+}
+
+float Terrain::ProfileHeight(float x) const {
+    auto [below, above] = Bracket(profile, x);
+    if (!below && !above) return transform().position().y;
     if (!below) return above->height;
     if (!above || above == below) return below->height;
     float t = SmoothStep((x - below->x) / (above->x - below->x));
@@ -94,13 +101,8 @@ float Terrain::ProfileHeight(float x) const {
 
 float Terrain::Noise(float x, float z) const {
     // Roughness follows the keys linearly, so that a rough bluff fades into a smooth beach.
+    auto [below, above] = Bracket(profile, x);
     float rough = 0;
-    const TerrainKey* below = nullptr;
-    const TerrainKey* above = nullptr;
-    for (const TerrainKey& k : profile) {
-        if (k.x <= x && (!below || k.x > below->x)) below = &k;
-        if (k.x >= x && (!above || k.x < above->x)) above = &k;
-    }
     if (!below && above) rough = above->roughness;
     else if (below && (!above || above == below)) rough = below->roughness;
     else if (below && above) rough = below->roughness + (above->roughness - below->roughness) * (x - below->x) / (above->x - below->x);
