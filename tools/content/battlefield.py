@@ -230,6 +230,36 @@ def templates():
         {"template": "SmokeColumn", "name": "Smoke", "transform": {"position": [0, 2.3, 0]}},
     ]}, "A knocked-out tank, its gun drooping, smoking.")
 
+    t["Scrub"] = ({"name": "Scrub", "children": [
+        P("Leaves A", "Box", [1.6, 0.7, 1.2], [0.25, 0.3, 0.16], (0, 0.3, 0), (0, 20, 4), collider=False),
+        P("Leaves B", "Box", [1.1, 0.9, 1.0], [0.3, 0.34, 0.18], (0.5, 0.4, 0.3), (0, 55, -6), collider=False),
+        P("Leaves C", "Box", [0.9, 0.5, 1.3], [0.22, 0.27, 0.15], (-0.5, 0.2, -0.2), (0, -30, 0), collider=False),
+    ]}, "A clump of scrub on the bluffs.")
+    stone = [0.6, 0.57, 0.5]
+    t["CommandPost"] = ({"name": "CommandPost", "children": [
+        P("Wall Back", "Box", [7, 3, 0.5], stone, (0, 1.5, -3)),
+        P("Wall Left", "Box", [0.5, 3, 6], stone, (-3.5, 1.5, 0)),
+        P("Wall Right", "Box", [0.5, 3, 6], stone, (3.5, 1.5, 0)),
+        P("Wall Front L", "Box", [2.5, 3, 0.5], stone, (-2.25, 1.5, 3)),
+        P("Wall Front R", "Box", [2.5, 3, 0.5], stone, (2.25, 1.5, 3)),
+        P("Lintel", "Box", [2, 0.8, 0.5], stone, (0, 2.6, 3)),
+        P("Roof", "Wedge", [7.6, 2.2, 3.4], [0.42, 0.24, 0.2], (0, 4.1, 1.6), (0, 180, 0)),
+        P("Roof Back", "Wedge", [7.6, 2.2, 3.4], [0.38, 0.22, 0.18], (0, 4.1, -1.6)),
+        P("Mast", "Cylinder", [0.08, 7, 0.08], STEEL, (3.2, 6.5, -2.4), collider=False),
+        P("Flag", "Box", [0.02, 0.7, 1.1], [0.75, 0.2, 0.2], (3.2, 9.6, -1.8), collider=False),
+        {"template": "SandbagWall", "name": "Sandbags", "transform": {"position": [0, 0, 5.5]}},
+    ]}, "The command post on the plateau: a stone farmhouse with a radio mast, its door toward +z.")
+    canvas = [0.42, 0.43, 0.3]
+    t["AidStation"] = ({"name": "AidStation", "children": [
+        P("Tent", "Wedge", [4, 2.2, 2.2], canvas, (0, 1.1, 1.1), (0, 180, 0)),
+        P("Tent Back", "Wedge", [4, 2.2, 2.2], canvas, (0, 1.1, -1.1)),
+        P("Cross Field", "Box", [1.2, 1.2, 0.02], [0.92, 0.92, 0.9], (0, 1.0, 2.0), (-45, 0, 0), collider=False),
+        P("Cross Bar", "Box", [0.9, 0.26, 0.03], [0.75, 0.1, 0.1], (0, 1.0, 2.01), (-45, 0, 0), collider=False),
+        P("Cross Post", "Box", [0.26, 0.9, 0.03], [0.75, 0.1, 0.1], (0, 1.0, 2.01), (-45, 0, 0), collider=False),
+        P("Stretcher", "Box", [0.6, 0.15, 2.0], [0.45, 0.42, 0.3], (2.8, 0.25, 0.5)),
+        P("Crate", "Box", [0.8, 0.6, 0.6], [0.35, 0.3, 0.2], (-2.7, 0.3, 0.8)),
+    ]}, "The aid station halfway up the draw: a tent with a red cross, a stretcher and a crate.")
+
     # Figures.
     t["AllySoldier"] = (F.with_lods(F.soldier("AllySoldier", "Ally", F.ALLY, "Soldier")),
                         "An allied rifleman in olive: an articulated figure under \"Body\", driven by the Soldier controller;\n"
@@ -411,6 +441,20 @@ def battlefield():
             defences.append(place("Trench", f"Trench {n}", -82, z + 6, 0, 0.4))
             n += 1
     objs.append(nav({"name": "Defences", "children": defences}, "NotWalkable"))
+
+    places = [
+        place("AidStation", "Aid Station", -86, 70, 150, 0.1),
+        place("CommandPost", "Command Post", -130, 90, 90, 0.3),
+    ]
+    objs.append(nav({"name": "Landmarks", "children": places}, "NotWalkable"))
+    scrub = []
+    for i in range(110):
+        x, z = rnd.uniform(-112, -60), rnd.uniform(-150, 250)
+        if in_lane(z, 16) or any(abs(z - zz) < 8 and abs(x + 76) < 8 for zz in (22, 48, 122, 148)):
+            continue
+        scrub.append(place("Scrub", f"Scrub {i}", x, z, rnd.uniform(0, 360), 0.6,
+                           scale=(rnd.uniform(0.7, 1.6), rnd.uniform(0.7, 1.3), rnd.uniform(0.7, 1.6))))
+    objs.append({"name": "Scrub", "children": scrub})
 
     wrecks = [
         place("WreckedCraft", "Wrecked Craft 1", 58, 12, 250, y=1.7, roll=6),
