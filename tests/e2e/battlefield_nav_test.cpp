@@ -72,6 +72,35 @@ TEST_F(BattlefieldNavTest, AgentWalksFromTheShoreUpTheDrawToTheTop) {
     EXPECT_LT(highest, 9) << "the way up climbs the draw, not the bluff";
 }
 
+TEST_F(BattlefieldNavTest, MeshCoversTheBeachAndBothDraws) {
+    Load("Omaha");
+    if (world.FindObjectsOfType<engine::NavMeshSource>().empty())
+        GTEST_SKIP() << "the battlefield is not marked as navigation geometry (tools/content/battlefield.py --nav)";
+    struct Row {
+        const char* place;
+        float x, z;
+    };
+    const Row rows[] = {
+        {"the shore, left", 44, -20},   {"the shore, right", 44, 170}, {"the obstacle belt", 30, 100},
+        {"the shingle", 12, 60},        {"the flat", -30, 120},        {"the main draw", -90, 80},
+        {"the small draw", -90, -5},    {"the top", -118, 80},         {"the plateau", -150, 40},
+    };
+    for (const Row& r : rows) {
+        engine::Vec3 on;
+        EXPECT_TRUE(engine::NavMesh::SamplePosition({r.x, Ground(r.x, r.z), r.z}, on, 1.5f)) << r.place;
+    }
+    std::vector<engine::Vec3> corners;
+    EXPECT_TRUE(engine::NavMesh::CalculatePath({44, Ground(44, -5), -5}, {-118, Ground(-118, -5), -5}, corners))
+        << "up the small draw";
+    // The bluff face is too steep to climb: from its foot to the crest above, the way goes round
+    // by a draw.
+    engine::Vec3 foot{-58, Ground(-58, 190), 190}, crest{-86, Ground(-86, 190), 190};
+    ASSERT_TRUE(engine::NavMesh::CalculatePath(foot, crest, corners));
+    float length = 0;
+    for (size_t i = 1; i < corners.size(); ++i) length += glm::length(corners[i] - corners[i - 1]);
+    EXPECT_GT(length, 4 * glm::length(crest - foot));
+}
+
 TEST_F(BattlefieldNavTest, SecondLoadTakesTheMeshFromTheCache) {
     Load("Omaha");
     if (world.FindObjectsOfType<engine::NavMeshSource>().empty())
