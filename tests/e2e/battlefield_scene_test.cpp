@@ -178,7 +178,7 @@ TEST_F(BattlefieldTest, BodyControllersTakeTheParametersTheSoldiersDrive) {
                         {"Jumping", P::Bool}, {"Boom", P::Bool}, {"IdleNum", P::Int}, {"DeathAnim", P::Int},
                         {"DeathType", P::Int}, {"Dead", P::Trigger}, {"Die", P::Trigger}, {"Reload", P::Trigger},
                         {"Jump", P::Trigger}};
-    for (const char* controller : {"Soldier", "SoldierBoat"}) {
+    for (const char* controller : {"Soldier", "Rifleman", "EnemySoldier", "SoldierBoat"}) {
         auto c = world.assets.Get<engine::AnimatorController>(controller);
         ASSERT_TRUE(c) << controller;
         for (const Row& r : rows) {

@@ -261,15 +261,15 @@ def templates():
     ]}, "The aid station halfway up the draw: a tent with a red cross, a stretcher and a crate.")
 
     # Figures.
-    t["AllySoldier"] = (F.with_lods(F.soldier("AllySoldier", "Ally", F.ALLY, "Soldier")),
-                        "An allied rifleman in olive: an articulated figure under \"Body\", driven by the Soldier controller;\n"
+    t["AllySoldier"] = (F.with_lods(F.soldier("AllySoldier", "Ally", F.ALLY, "Rifleman")),
+                        "An allied rifleman in olive: an articulated figure under \"Body\", driven by the Rifleman controller;\n"
                         "boxes stand in for its round parts from afar.")
     sq = F.soldier("SquadSoldier", "Ally", F.ALLY, "SoldierBoat")
     sq["children"].append({"name": "PlayerSpawn", "tag": "RifleSpawn", "transform": {"position": [0, 1.6, -0.6]}})
     t["SquadSoldier"] = (F.with_lods(sq), "A squad rifleman: riding the craft (the SoldierBoat controller) with the point where a dead\n"
                              "player takes over (\"PlayerSpawn\", tagged RifleSpawn).")
-    t["EnemySoldier"] = (F.with_lods(F.soldier("EnemySoldier", "Enemy", F.ENEMY, "Soldier")),
-                         "An enemy rifleman in field grey, driven by the Soldier controller.")
+    t["EnemySoldier"] = (F.with_lods(F.soldier("EnemySoldier", "Enemy", F.ENEMY, "EnemySoldier")),
+                         "An enemy rifleman in field grey, driven by the EnemySoldier controller.")
     kneel = {"Body": ((0, 0.56, 0), (0, 0, 0)), "Body/LegL": (None, (-82, 0, 0)), "Body/LegR": (None, (58, 0, 0)),
              "Body/Torso": (None, (12, 0, 0)), "Body/Torso/ArmL": (None, (-75, 0, 10)),
              "Body/Torso/ArmR": (None, (-70, 0, -10)), "Body/Torso/Rifle": ((0.25, 0.1, -0.1), (80, 0, 0))}
@@ -602,6 +602,10 @@ def main():
         write(os.path.join(A, "anims", name + ".yaml"), doc, f"Soldier body clip {name}.")
     write(os.path.join(A, "controllers", "Soldier.yaml"), F.soldier_controller(),
           "Soldiers ashore: idle, walk, run and strafe by \"Forward\" and \"Side\"; crouch, prone, swim, fire,\nreload, jump; the deaths.")
+    write(os.path.join(A, "controllers", "Rifleman.yaml"), F.soldier_controller("rifleman"),
+          "Allied riflemen beside the squad: the Soldier controller whose firing and jumping call nothing.")
+    write(os.path.join(A, "controllers", "EnemySoldier.yaml"), F.soldier_controller("enemy"),
+          "Enemy riflemen: the Soldier controller whose firing, reloading and jumping call nothing.")
     write(os.path.join(A, "controllers", "SoldierBoat.yaml"), F.boat_controller(),
           "Soldiers riding the landing craft: an idle by \"IdleNum\", and the deaths.")
     write(os.path.join(A, "controllers", "SoldierFallen.yaml"), F.fallen_controller(), "A soldier lying dead.")

@@ -244,6 +244,10 @@ def clips():
         "Body/Torso/ArmL": (None, (-160, 0, -40)), "Body/Torso/ArmR": (None, (-30, 0, 50)),
         "Body/Torso/Rifle": ((0.6, 0.3, -0.1), (0, 70, 90)),
         "Body/LegL": (None, (0, 0, -12)), "Body/LegR": (None, (-15, 0, 6))})]))
+    # The same motions without their events, for soldiers that have no method to call.
+    for name, doc in list(c):
+        if name in ("SoldierFire", "SoldierCrouchFire", "SoldierReload", "SoldierJump"):
+            c.append((name + "Quiet", {k: v for k, v in doc.items() if k != "events"}))
     return c
 
 
@@ -285,7 +289,17 @@ def params():
     return [{"name": n, "type": t} for n, t in PARAMS]
 
 
-def soldier_controller():
+# Which clips with events each kind of soldier plays: the squad calls back on firing, reloading
+# and landing; the riflemen beside them only on reloading; the enemy on none of these.
+CLIP_SETS = {
+    "squad": {},
+    "rifleman": {"Fire": "SoldierFireQuiet", "CrouchFire": "SoldierCrouchFireQuiet", "Jump": "SoldierJumpQuiet"},
+    "enemy": {"Fire": "SoldierFireQuiet", "CrouchFire": "SoldierCrouchFireQuiet", "Jump": "SoldierJumpQuiet",
+              "Reload": "SoldierReloadQuiet"},
+}
+
+
+def soldier_controller(kind="squad"):
     """Locomotion and stances. Each stance state leaves for "Decide" as soon as one of the
     conditions that chose it fails; "Decide" picks the new state in order of priority."""
     flags = {"Swimming": "If", "Prone": "If", "Fire": "If", "Crouch": "If"}
@@ -327,7 +341,7 @@ def soldier_controller():
     t.append({"from": "Decide", "to": "Idle", "hasExitTime": True, "exitTime": 0})
     states = [{"name": "Idle", "clip": "anim:SoldierIdle"}, {"name": "Decide"}]
     for s in ["Walk", "Run", "Strafe", "Crouch", "CrouchFire", "Prone", "Swim", "Fire", "Reload", "Jump"]:
-        states.append({"name": s, "clip": "anim:Soldier" + s})
+        states.append({"name": s, "clip": "anim:" + CLIP_SETS[kind].get(s, "Soldier" + s)})
     states += [{"name": s, "clip": "anim:" + c} for s, c in DEATH_STATES]
     return {"parameters": params(), "entryState": "Idle", "states": states, "transitions": t}
 
