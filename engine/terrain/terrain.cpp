@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <sstream>
 #include <utility>
 
 namespace engine {
@@ -46,7 +47,9 @@ std::string Field(const std::string& list, size_t i, const char* field) {
 
 bool Terrain::Validate(std::string& error) const {
     auto fail = [&](const std::string& field, const std::string& expected, float found) {
-        error = field + ": expected " + expected + ", found " + std::to_string(found);
+        std::ostringstream text;
+        text << field << ": expected " << expected << ", found " << found;
+        error = text.str();
         return false;
     };
     if (!(size.x > 0)) return fail("size.x", "more than 0", size.x);

@@ -1,12 +1,15 @@
 // The ground from profile keys and draws: its heights, the collider and the drawn bands built
-// from them, and fields that make no ground.
+// from them, and fields that make no ground, in code and in a scene file.
 
+#include "engine/data/yaml_scene_source.h"
 #include "engine/physics/physics.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/terrain/terrain.h"
+#include "tests/support/run_game.h"
 #include "tests/support/world_fixture.h"
 
 #include <cmath>
+#include <fstream>
 
 namespace {
 
@@ -141,6 +144,27 @@ TEST_F(TerrainTest, BadFieldsNameTheFieldAndLeaveFlatGround) {
         EXPECT_TRUE(log.Contains(r.error)) << r.what;
         EXPECT_FLOAT_EQ(t->HeightAt(30, 30), 0) << r.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TerrainSceneTest, SceneWithGroundThatCannotBeMadeIsRefusedNamingObjectAndField) {
+    std::string dir = testing_support::MakeTempDir("landfall-terrain");
+    std::string path = dir + "/bad_ground.yaml";
+    std::ofstream(path) << "objects:\n"
+                           "  - name: Beach\n"
+                           "    children:\n"
+                           "      - name: Ground\n"
+                           "        components:\n"
+                           "          - Terrain: {size: [100, 100], cellSize: 0, profile: [{x: 0, height: 3}]}\n";
+    engine::World world;
+    world.scenes.SetSource(std::make_shared<engine::YamlSceneSource>(LANDFALL_ASSETS_DIR, world.assets));
+    std::string error;
+    EXPECT_FALSE(world.scenes.LoadSceneNow(path, error));
+    EXPECT_NE(error.find("scene \"bad_ground\": Beach/Ground:Terrain.cellSize: expected more than 0, found 0"), std::string::npos) << error;
+    EXPECT_EQ(world.Find("Beach"), nullptr);
 }
 
 }  // namespace
