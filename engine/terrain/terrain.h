@@ -6,7 +6,8 @@
 // z so that each chunk is culled on its own and has cells of about `cellSize` metres).
 //
 // The terrain covers `size` metres from its object's position toward +x and +z; the object
-// is not rotated or scaled. Heights are world heights.
+// is not rotated or scaled. Heights are world heights. The children named "Band ..." are the
+// terrain's own and are made again by Rebuild.
 
 #include "engine/core/component.h"
 #include "engine/render/material.h"
