@@ -284,8 +284,7 @@ def templates():
     t["EnemyRagdoll"] = (F.ragdoll(F.ENEMY, "EnemyRagdoll"), "An enemy soldier's body as jointed rigid bodies.")
 
     # Effects.
-    t["MuzzleFlash"] = ({"name": "MuzzleFlash", "components": [{"ParticleSystem": {"effect": "muzzle flash"}}]},
-                        "The flash at a muzzle, pointing along +z.")
+    # The muzzle flash is the gun's own (the combat templates).
     t["SpentCase"] = ({"name": "SpentCase", "components": [
         {"Rigidbody": {"mass": 0.01, "drag": 0.2, "collisionDetection": "Discrete"}},
         {"CapsuleCollider": {"radius": 0.008, "height": 0.05, "direction": "Z"}},
