@@ -46,6 +46,12 @@ protected:
         std::cout << "[ measured ] \"" << scene << "\" loaded and ran its first frame in " << ms << " ms; the main camera draws "
                   << triangles << " of its " << all << " triangles\n";
     }
+    // Active or not.
+    engine::GameObject* FindAny(const std::string& path) {
+        for (auto& o : world.objects())
+            if (o->path() == path) return o.get();
+        return nullptr;
+    }
     float Ground(float x, float z) {
         auto* terrain = world.FindObjectOfType<engine::Terrain>();
         return terrain ? terrain->HeightAt(x, z) : -1000;
@@ -61,10 +67,9 @@ TEST_F(BattlefieldTest, OmahaHoldsTheBattlefieldAndTheCraftWithItsSquad) {
     EXPECT_NE(world.Find("Landing Craft/Ramp/Plate"), nullptr);
     EXPECT_NE(world.Find("Landing Craft/Seats/Player"), nullptr);
     // The hit waits, inactive, for the shell.
-    auto hit = std::find_if(world.objects().begin(), world.objects().end(),
-                            [](auto& o) { return o->path() == "Landing Craft/Hit"; });
-    ASSERT_NE(hit, world.objects().end());
-    EXPECT_FALSE((*hit)->activeSelf());
+    engine::GameObject* hit = FindAny("Landing Craft/Hit");
+    ASSERT_NE(hit, nullptr);
+    EXPECT_FALSE(hit->activeSelf());
     int squad = 0;
     for (engine::Transform* child : craft->transform().children())
         if (child->gameObject().CompareTag("Ally")) ++squad;
@@ -78,10 +83,23 @@ TEST_F(BattlefieldTest, OmahaHoldsTheBattlefieldAndTheCraftWithItsSquad) {
 
 TEST_F(BattlefieldTest, MainMenuHoldsTheOptionsSoldiersTheFallenAndTheEndCamera) {
     Load("Main Menu");
-    EXPECT_EQ(world.Find("Options Soldiers")->transform().childCount(), 4);
-    EXPECT_GE(world.Find("Bodies")->transform().childCount(), 10);
-    EXPECT_NE(world.Find("End Camera"), nullptr);
-    EXPECT_EQ(world.Find("End Path")->transform().childCount(), 3);
+    // The menu shows its view; the options page and the closing sequence activate the rest.
+    ASSERT_NE(engine::Camera::main(), nullptr);
+    EXPECT_EQ(engine::Camera::main()->gameObject().name(), "Main Camera");
+    engine::GameObject* soldiers = FindAny("Options Soldiers");
+    ASSERT_NE(soldiers, nullptr);
+    ASSERT_EQ(soldiers->transform().childCount(), 4);
+    for (engine::Transform* s : soldiers->transform().children()) EXPECT_FALSE(s->gameObject().activeSelf());
+    engine::GameObject* bodies = FindAny("Bodies");
+    ASSERT_NE(bodies, nullptr);
+    EXPECT_FALSE(bodies->activeSelf());
+    EXPECT_GE(bodies->transform().childCount(), 10);
+    engine::GameObject* endCamera = FindAny("End Camera");
+    ASSERT_NE(endCamera, nullptr);
+    EXPECT_FALSE(endCamera->activeSelf());
+    ASSERT_NE(endCamera->GetComponent<engine::Camera>(), nullptr);
+    EXPECT_TRUE(endCamera->GetComponent<engine::Camera>()->enabled());
+    EXPECT_EQ(FindAny("End Path")->transform().childCount(), 3);
 }
 
 TEST_F(BattlefieldTest, PlacesStandWhereTheMissionExpectsThem) {

@@ -541,30 +541,43 @@ def omaha():
     return {"objects": objs}
 
 
-def main_menu():
+MENU_VIEW = ((36, 7, -44), (9, 18, 0))
+END_PATH = [  # position, Euler angles: a low pass along the bodies, then the high view
+    ((44.5, None, 12), (32, 0, 0)),
+    ((44.5, None, 64), (32, 0, 0)),
+    ((110, 40, 40), (22, 270, 0)),
+]
+
+
+def main_menu(view="menu"):
+    """The menu's backdrop. `view` "options" shows the options page's soldiers and "end" the
+    closing sequence's bodies from its camera, for the screenshots."""
     objs = [{"template": "Battlefield", "name": "Battlefield"}]
     objs += environment(DUSK, [12, 300, 0], [1, 0.72, 0.5], 0.8)
-    objs.append(camera("Main Camera", (75, 14, -30), (8, 300, 0)))
-    # The soldiers the options page shows, on the sand in front of the menu's view.
+    menu_cam = camera("Main Camera", *MENU_VIEW)
+    if view == "end":
+        menu_cam["active"] = False
+    objs.append(menu_cam)
+    # The soldiers the options page shows (each activated by it), on the sand before the view.
     group = []
-    for i, (x, z, yaw) in enumerate([(0, 0, 180), (1.1, 0.6, 200), (-1.1, 0.5, 160), (0.4, 1.6, 190)]):
-        group.append({"template": "AllySoldier", "name": f"Soldier {i + 1}",
-                      "transform": {"position": [x, 0, z], "rotation": [0, yaw, 0]}})
-    objs.append({"name": "Options Soldiers", "transform": {"position": R((40, ground(40, 60), 60))}, "children": group})
-    # The fallen of the closing sequence along the water's edge, and its camera path: a low pass
-    # along the bodies, then a high view over the beach.
+    for i, (x, z, yaw) in enumerate([(0, 0, 195), (1.2, 0.7, 210), (-1.2, 0.5, 180), (0.3, 1.8, 200)]):
+        gx, gz = 34.5 + x, -33 + z
+        group.append({"template": "AllySoldier", "name": f"Soldier {i + 1}", "active": view == "options",
+                      "transform": {"position": R((gx, ground(gx, gz) - 0.03, gz)), "rotation": [0, yaw, 0]}})
+    objs.append({"name": "Options Soldiers", "children": group})
+    # The fallen of the closing sequence along the water's edge (activated with its camera).
     rnd = random.Random(6)
     bodies = []
     for i in range(12):
-        x, z = 44 + rnd.uniform(-3, 3), 20 + i * 4 + rnd.uniform(-1, 1)
+        x, z = 44 + rnd.uniform(-2.5, 2.5), 20 + i * 4 + rnd.uniform(-1, 1)
         bodies.append(place("FallenSoldier", f"Body {i + 1}", x, z, rnd.uniform(0, 360), 0.02))
-    objs.append({"name": "Bodies", "children": bodies})
-    objs.append(camera("End Camera", (47, ground(47, 16) + 1.2, 16), (25, 0, 0), enabled=False, tag="Untagged"))
+    objs.append({"name": "Bodies", "active": view == "end", "children": bodies})
+    points = [(R((x, ground(x, z) + 2.4 if y is None else y, z)), list(rot)) for (x, y, z), rot in END_PATH]
+    end_cam = camera("End Camera", points[0][0], points[0][1], tag="Untagged")
+    end_cam["active"] = view == "end"
+    objs.append(end_cam)
     objs.append({"name": "End Path", "children": [
-        {"name": "Point 1", "transform": {"position": R((47, ground(47, 16) + 1.2, 16)), "rotation": [25, 0, 0]}},
-        {"name": "Point 2", "transform": {"position": R((47, ground(47, 70) + 1.2, 70)), "rotation": [25, 0, 0]}},
-        {"name": "Point 3", "transform": {"position": R((110, 40, 40)), "rotation": [20, 270, 0]}},
-    ]})
+        {"name": f"Point {i + 1}", "transform": {"position": p, "rotation": r}} for i, (p, r) in enumerate(points)]})
     return {"objects": objs}
 
 
@@ -595,7 +608,7 @@ def main():
           "The beach of the mission: ground, sea, obstacles, seawall, wire, bluffs with their defences,\n"
           "wreckage, background troops, the fleet and the sound of it all. Sea toward +x, land toward -x.")
     for name, (doc, comment) in [("Omaha", (omaha(), "The mission: the battlefield, the overcast sky and the player's landing craft with the squad.")),
-                                 ("Main Menu", (main_menu(), "Behind the menu: the beach at dusk, the soldiers of the options page, the fallen\nof the closing sequence and its camera path."))]:
+                                 ("Main Menu", (main_menu(), "Behind the menu: the beach at dusk, the soldiers of the options page (inactive until\nit shows them), the fallen and the end camera of the closing sequence (inactive until it runs)\nand its camera path."))]:
         write(os.path.join(A, "scenes", name + ".yaml"), doc, comment)
     for name, doc in F.clips():
         write(os.path.join(A, "anims", name + ".yaml"), doc, f"Soldier body clip {name}.")
@@ -613,6 +626,9 @@ def main():
     for name, doc in sounds().items():
         write(os.path.join(A, "sounds", name + ".yaml"), doc, f"Sound recipe {name}.")
     os.makedirs(SHOTS, exist_ok=True)
+    for view, what in [("options", "the menu's backdrop with the options page's soldiers"),
+                       ("end", "the closing sequence's first view along the bodies")]:
+        write(os.path.join(SHOTS, f"menu_{view}.yaml"), main_menu(view), f"Screenshot viewpoint: {what}.")
     for name in SHOTS_LIST:
         doc, what = shot(name)
         write(os.path.join(SHOTS, name + ".yaml"), doc, f"Screenshot viewpoint: {what}.")
