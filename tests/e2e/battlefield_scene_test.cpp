@@ -76,6 +76,8 @@ TEST_F(BattlefieldTest, OmahaHoldsTheBattlefieldAndTheCraftWithItsSquad) {
     EXPECT_EQ(squad, 6);
     EXPECT_EQ(world.FindGameObjectsWithTag("RifleSpawn").size(), 6u);
     EXPECT_GE(world.FindGameObjectsWithTag("Bomb").size(), 1u);
+    EXPECT_GE(world.FindGameObjectsWithTag("BoatSpawns").size(), 1u);
+    EXPECT_EQ(world.Find("Medkits")->transform().childCount(), 3);
     EXPECT_EQ(world.FindGameObjectsWithTag("MainCamera").size(), 1u);
     for (const char* turret : {"MG Nest 1/Turret/User", "MG Nest 2/Turret/User", "Bunker 1/Turret/User", "Bunker 2/Turret/User"})
         EXPECT_NE(world.Find(std::string("Battlefield/Defences/") + turret), nullptr) << turret;

@@ -284,6 +284,14 @@ def templates():
     t["EnemyRagdoll"] = (F.ragdoll(F.ENEMY, "EnemyRagdoll"), "An enemy soldier's body as jointed rigid bodies.")
 
     # Effects.
+    t["Medkit"] = ({"name": "Medkit", "layer": 2, "components": [
+        {"BoxCollider": {"isTrigger": True, "size": [1.2, 1.2, 1.2], "center": [0, 0.4, 0]}}], "children": [
+        P("Case", "Box", [0.5, 0.3, 0.35], [0.88, 0.88, 0.84], (0, 0.15, 0), collider=False),
+        P("Cross Bar", "Box", [0.3, 0.08, 0.01], [0.78, 0.1, 0.1], (0, 0.17, 0.176), collider=False),
+        P("Cross Post", "Box", [0.08, 0.22, 0.01], [0.78, 0.1, 0.1], (0, 0.17, 0.176), collider=False),
+        P("Top Bar", "Box", [0.3, 0.01, 0.08], [0.78, 0.1, 0.1], (0, 0.305, 0), collider=False),
+        P("Top Post", "Box", [0.08, 0.01, 0.22], [0.78, 0.1, 0.1], (0, 0.305, 0), collider=False),
+    ]}, "A medical kit on the ground, in a trigger volume out of the way of rays (layer 2).")
     # The muzzle flash is the gun's own (the combat templates).
     t["SpentCase"] = ({"name": "SpentCase", "components": [
         {"Rigidbody": {"mass": 0.01, "drag": 0.2, "collisionDetection": "Discrete"}},
@@ -538,6 +546,16 @@ def omaha():
     objs = [{"template": "Battlefield", "name": "Battlefield"}]
     objs += environment(OVERCAST, [38, 255, 0], [0.92, 0.92, 0.9], 0.75)
     objs.append(craft_with_squad((300, 2, 40), True))
+    # Medkits at the shingle, the draw mouth and the aid station.
+    objs.append({"name": "Medkits", "children": [
+        place("Medkit", "Medkit Shingle", 13, 36, 20),
+        place("Medkit", "Medkit Draw Mouth", -46, 74, 80),
+        place("Medkit", "Medkit Aid Station", -83, 74, 140),
+    ]})
+    # Where the background riflemen come ashore: the surf, clear of the lanes.
+    objs.append({"name": "Boat Spawns", "children": [
+        {"name": f"Boat Spawn {i + 1}", "tag": "BoatSpawns", "transform": {"position": R((x, ground(x, z), z))}}
+        for i, (x, z) in enumerate([(64, -30), (66, 10), (63, 25), (65, 60), (64, 100), (66, 125), (63, 150), (65, 175)])]})
     return {"objects": objs}
 
 
