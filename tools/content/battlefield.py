@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Writes the battlefield's data files: the ground, the sea, obstacles, bunkers, craft, soldier
 figures, their clips and controllers, effects, and the scenes "Omaha" and "Main Menu".
-Run from the repository root: tools/content/battlefield.py [--nav]
+Run from the repository root: tools/content/battlefield.py [--no-nav]
 
---nav marks the ground as walkable navigation geometry and the walls, wire, obstacles, defences
-and wrecks as blocking it (NavMeshSource components), for a build that has the navigation layer."""
+The ground is marked as walkable navigation geometry and the walls, wire, obstacles, defences
+and wrecks as blocking it (NavMeshSource components); --no-nav leaves the markers out."""
 
 import math
 import os
@@ -296,7 +296,8 @@ def templates():
     t["SpentCase"] = ({"name": "SpentCase", "components": [
         {"Rigidbody": {"mass": 0.01, "drag": 0.2, "collisionDetection": "Discrete"}},
         {"CapsuleCollider": {"radius": 0.008, "height": 0.05, "direction": "Z"}},
-        {"MeshRenderer": {"mesh": "Cylinder", "size": [0.016, 0.05, 0.016], "material": {"color": [0.78, 0.6, 0.25]}}}],
+        {"MeshRenderer": {"mesh": "Cylinder", "size": [0.016, 0.05, 0.016], "material": {"color": [0.78, 0.6, 0.25]}}},
+        {"TimedDestroy": {"seconds": 10}}],
         "transform": {"rotation": [90, 0, 0]}}, "A brass case thrown from a rifle.")
     t["SmokeColumn"] = ({"name": "SmokeColumn", "components": [{"ParticleSystem": {"effect": "BattleSmoke"}}]},
                         "A tall column of dark smoke that keeps rising.")
@@ -351,7 +352,7 @@ def sounds():
 
 # ---- the battlefield: everything that stands still ----
 
-NAV = "--nav" in sys.argv[1:]
+NAV = "--no-nav" not in sys.argv[1:]
 
 
 def nav(obj, area):
