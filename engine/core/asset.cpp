@@ -64,8 +64,16 @@ std::shared_ptr<const Asset> AssetRegistry::Find(std::string_view kind, std::str
 }
 
 void AssetRegistry::Clear() {
-    std::lock_guard lock(mutex_);
-    assets_.clear();
+    std::map<std::pair<std::string, std::string>, std::shared_ptr<const Asset>, std::less<>> held;
+    {
+        std::lock_guard lock(mutex_);
+        held.swap(assets_);
+    }
+    // The registry made these assets and is their last owner but for references between
+    // them; contents go first so that such cycles come apart.
+    for (auto& [key, asset] : held) const_cast<Asset&>(*asset).ReleaseContents();
 }
+
+AssetRegistry::~AssetRegistry() { Clear(); }
 
 }  // namespace engine

@@ -23,6 +23,9 @@ public:
     // Called once its fields have been set from data; a false return refuses the file with
     // `error` as the message (the loader adds the file name).
     virtual bool OnLoaded(std::string& /*error*/) { return true; }
+    // Lets go of what the asset holds when its registry goes, so that assets that refer to
+    // each other (a template whose objects name that template) do not keep each other alive.
+    virtual void ReleaseContents() {}
     std::string name;
 };
 
@@ -66,6 +69,11 @@ public:
     using Loader = std::function<std::shared_ptr<const Asset>(std::string_view kind,
                                                               std::string_view name,
                                                               std::string& error)>;
+
+    AssetRegistry() = default;
+    AssetRegistry(const AssetRegistry&) = delete;
+    AssetRegistry& operator=(const AssetRegistry&) = delete;
+    ~AssetRegistry();
 
     void SetLoader(Loader loader);
     void Add(std::shared_ptr<const Asset> asset);

@@ -60,6 +60,10 @@ public:
     void SetEnabled(bool on);
     // Enabled, and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
+    // Start has run.
+    bool started() const { return started_; }
+    // The per-frame hooks its class overrides (ClassInfo::Hook bits).
+    unsigned overriddenHooks() const { return hooks_; }
 
     // ---- components nearby ----
     template <class T>

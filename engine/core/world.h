@@ -29,6 +29,10 @@ public:
     static constexpr const char* kKind = "template";
     const char* kind() const override { return kKind; }
     std::shared_ptr<GameObject> root;
+    void ReleaseContents() override {
+        root.reset();
+        objects.clear();
+    }
     // Every object of the tree, root first. Template objects belong to no world, so nothing
     // else owns the root's descendants.
     std::vector<std::shared_ptr<GameObject>> objects;

@@ -4,7 +4,6 @@
 #include "engine/platform/gl.h"
 
 #include <cstddef>
-#include <cstring>
 
 namespace engine {
 
@@ -35,30 +34,6 @@ void main() {
 }
 )";
 
-bool IsES() {
-    const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    return v && std::strstr(v, "OpenGL ES") != nullptr;
-}
-
-unsigned Compile(GLenum type, const char* body, std::string& error) {
-    std::string src = IsES() ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
-    src += body;
-    GLuint s = glCreateShader(type);
-    const char* p = src.c_str();
-    glShaderSource(s, 1, &p, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string("GUI shader does not compile: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 unsigned MakeTexture(int w, int h, GLenum format, const void* pixels, bool glyphs) {
     GLuint t;
     glGenTextures(1, &t);
@@ -84,27 +59,9 @@ unsigned MakeTexture(int w, int h, GLenum format, const void* pixels, bool glyph
 
 std::unique_ptr<GuiRenderer> GuiRenderer::Create(std::string& error) {
     std::unique_ptr<GuiRenderer> r(new GuiRenderer());
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertex, error);
-    if (!vs) return nullptr;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragment, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return nullptr;
-    }
-    r->program_ = glCreateProgram();
-    glAttachShader(r->program_, vs);
-    glAttachShader(r->program_, fs);
-    glLinkProgram(r->program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(r->program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        error = "GUI shader does not link";
-        return nullptr;
-    }
-    r->screenLoc_ = glGetUniformLocation(r->program_, "uScreen");
-    r->texLoc_ = glGetUniformLocation(r->program_, "uTex");
+    if (!r->program_.Compile("GUI", kVertex, kFragment, CurrentContextIsGLES(), error)) return nullptr;
+    r->screenLoc_ = r->program_.Location("uScreen");
+    r->texLoc_ = r->program_.Location("uTex");
 
     glGenVertexArrays(1, &r->vao_);
     glGenBuffers(1, &r->vbo_);
@@ -133,7 +90,6 @@ GuiRenderer::~GuiRenderer() {
     if (ebo_) glDeleteBuffers(1, &ebo_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
-    if (program_) glDeleteProgram(program_);
 }
 
 unsigned GuiRenderer::TextureFor(const GUITexture& t) {
@@ -183,7 +139,7 @@ void GuiRenderer::Draw(const std::vector<GuiPass>& passes, GlyphAtlas& atlas, un
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_);
+    program_.Use();
     glUniform2f(screenLoc_, static_cast<float>(width), static_cast<float>(height));
     glUniform1i(texLoc_, 0);
     glActiveTexture(GL_TEXTURE0);

@@ -3,6 +3,7 @@
 // that share a texture. Needs a current GL 3.3 core or GLES 3.0 context.
 
 #include "engine/gui/draw_list.h"
+#include "engine/render/shader.h"
 
 #include <map>
 #include <memory>
@@ -26,7 +27,8 @@ private:
     GuiRenderer() = default;
     unsigned TextureFor(const GUITexture& t);
 
-    unsigned program_ = 0, vao_ = 0, vbo_ = 0, ebo_ = 0;
+    ShaderProgram program_;
+    unsigned vao_ = 0, vbo_ = 0, ebo_ = 0;
     unsigned white_ = 0, glyphs_ = 0;
     int glyphSize_ = 0;
     int screenLoc_ = -1, texLoc_ = -1;

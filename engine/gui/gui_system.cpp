@@ -63,7 +63,10 @@ void GuiSystem::Gui(World& world) {
     };
     fresh();
     for (Component* c : components) {
-        if (!c->alive() || !c->isActiveAndEnabled()) continue;
+        // Like the other per-frame hooks: only classes that have one, once they have started.
+        if (!(c->overriddenHooks() & ClassInfo::kOnGUI) || !c->alive() || !c->started() ||
+            !c->isActiveAndEnabled())
+            continue;
         scratch.owner = c->instanceId();
         pass_ = &scratch;
         nextControl_ = 0;

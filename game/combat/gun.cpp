@@ -9,15 +9,17 @@
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
-// A player's shot at something this close fires straight ahead instead of bending toward it:
-// the muzzle sits ahead of the eye, and turning toward a point beside it would miss.
+// A player's shot at something this close (a wall in the face) fires straight along the gun
+// instead of swinging the muzzle toward a point beside it.
 constexpr float kClosestAimedHit = 4;
 // Where a squad soldier with no target aims: far ahead, so the gun keeps its direction.
 constexpr float kStraightOnDistance = 200;
@@ -31,13 +33,19 @@ struct Gun::Owner {
     Allies* ally = nullptr;
     PlayerController* player = nullptr;
     Enemies* enemy = nullptr;
-    NewAlly* rifleman = nullptr;
     bool turret = false;  // only a Turret on the gun's own object counts
 };
 
 void Gun::Awake() { currentAmmoInMag = ammoPerMag; }
 
-void Gun::Start() { secondsBetweenShots = 60 / shotsPerMinute; }
+void Gun::Start() {
+    secondsBetweenShots = 60 / shotsPerMinute;
+    // A scene fault worth naming, though the gun goes on: at 0 it fires its first round and
+    // then waits for ever, below 0 it fires on every call.
+    if (!(shotsPerMinute > 0))
+        engine::log::Warning("Gun on " + gameObject().path() + ": shotsPerMinute must be above 0, found " +
+                             std::to_string(shotsPerMinute));
+}
 
 bool Gun::CanShoot() const {
     return currentAmmoInMag != 0 && !reloading && Now(world()) >= nextPossibleShootTime;
@@ -69,7 +77,6 @@ Gun::Owner Gun::FindOwner() const {
     o.ally = GetComponentInParent<Allies>();
     o.player = GetComponentInParent<PlayerController>();
     o.enemy = GetComponentInParent<Enemies>();
-    o.rifleman = GetComponentInParent<NewAlly>();
     o.turret = GetComponent<Turret>() != nullptr;
     return o;
 }

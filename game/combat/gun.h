@@ -60,8 +60,6 @@ public:
     void RemoveFromList(engine::GameObject* obj);
     void DestroyFirstInList();
 
-    float nextShootTime() const { return nextPossibleShootTime; }
-
 private:
     struct Owner;
     Owner FindOwner() const;

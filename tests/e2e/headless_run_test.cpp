@@ -39,6 +39,22 @@ TEST_F(HeadlessRun, DumpShowsTheFixtureScene) {
     EXPECT_NE(json.find("\"activeInHierarchy\":false"), std::string::npos);
 }
 
+TEST_F(HeadlessRun, DumpShowsComponentFieldsAsTheSceneSetThem) {
+    std::string out = dir + "/range.json";
+    auto run = RunGame(With({"--headless", "--scene", std::string(LANDFALL_TEST_FIXTURES) + "/dump_scene.yaml",
+                             "--frames", "10", "--dump", out}));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::string json = ReadFile(out);
+    for (const char* expected : {
+             "\"fieldOfView\":55",                                   // an engine component
+             "\"maxHealth\":25,\"health\":25",                      // a game component, health from Awake
+             "\"deathPrefab\":\"template:PracticeDummyDeath\"",     // an asset reference
+             "\"path\":\"Dummy Right/Head\"",                       // a template placed twice
+             "\"size\":[20,1,20]",
+         })
+        EXPECT_NE(json.find(expected), std::string::npos) << expected;
+}
+
 TEST_F(HeadlessRun, SceneWithASyntaxErrorOnLineSevenExitsTwoNamingFileAndLine) {
     std::string path = dir + "/broken.yaml";
     std::ofstream(path) << "# a scene with a syntax error on line 7\n"

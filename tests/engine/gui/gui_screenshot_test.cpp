@@ -4,6 +4,7 @@
 #include "engine/gui/gui_system.h"
 #include "engine/platform/app.h"
 #include "tests/engine/gui/gui_fixture.h"
+#include "tests/support/run_game.h"
 
 #include <stb/stb_image.h>
 
@@ -80,13 +81,13 @@ void DrawFixture() {
 TEST(GuiScreenshot, TheGuiIsDrawnWhereItWasPlaced) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const char* keep = std::getenv("LANDFALL_GUI_SCREENSHOT");
-    std::string path = keep && *keep ? keep : ::testing::TempDir() + "gui_screenshot.png";
+    std::string path = keep && *keep ? keep : testing_support::MakeTempDir("landfall-gui") + "/gui_screenshot.png";
 
     engine::platform::Options o;
     o.headless = true;
     o.frames = 3;
     o.scene = "GuiScreenshot";
-    o.dataDir = ::testing::TempDir() + "landfall_data";  // saved data stays out of the home folder
+    o.dataDir = testing_support::MakeTempDir("landfall-gui-data");  // out of the home folder
     o.screenshot = path;
     {
         engine::platform::App app(o);

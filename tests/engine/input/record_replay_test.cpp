@@ -4,6 +4,8 @@
 #include "engine/input/input.h"
 #include "engine/platform/app.h"
 
+#include "tests/support/run_game.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -46,7 +48,7 @@ void Write(const std::string& path, const std::string& text) { std::ofstream(pat
 int RunHeadless(engine::platform::Options o) {
     o.headless = true;
     o.scene = "InputReplay";
-    o.dataDir = ::testing::TempDir() + "landfall_data";  // saved data stays out of the home folder
+    o.dataDir = testing_support::MakeTempDir("landfall-replay-data");  // out of the home folder
     engine::platform::App app(o);
     app.world().scenes.RegisterCodeScene(
         "InputReplay", [](engine::World& w) { w.CreateObject("Probe")->AddComponent<InputReplayProbe>(); });
@@ -55,7 +57,8 @@ int RunHeadless(engine::platform::Options o) {
 
 class RecordReplayTest : public ::testing::Test {
 protected:
-    std::string dir = ::testing::TempDir();
+    // A folder of its own: parallel runs (and other checkouts) must not share these files.
+    std::string dir = testing_support::MakeTempDir("landfall-replay") + "/";
     std::string script = dir + "replay_script.txt";
     std::string recording = dir + "replay_recording.txt";
 };

@@ -134,17 +134,17 @@ TEST_F(PhysicsTest, ChildCollidersJoinTheirAncestorsBody) {
     EXPECT_EQ(hit.rigidbody(), nullptr);
 }
 
-TEST(PhysicsTeardown, AWorldEndsWithBodiesListedBeforeTheirCollidersStillInIt) {
-    // The body's object lists its Rigidbody before its collider, as templates usually do:
-    // the world's end frees the transform before the body lets go of the collider.
+TEST(PhysicsTeardown, AWorldEndsWithBodiesAndCollidersStillInIt) {
+    // Both orders of body and collider on one object, and a collider joined from a child: the
+    // world's end must not reach into objects it has already freed (shown under ASan).
     auto world = std::make_unique<World>();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         auto* o = world->CreateObject("round");
         o->transform().SetPosition({static_cast<float>(i), 1, 0});
-        o->AddComponent<Rigidbody>();
+        if (i % 2 == 0) o->AddComponent<Rigidbody>();
         o->AddComponent<SphereCollider>()->radius = 0.05f;
-        auto* limb = world->CreateObject("limb", &o->transform());
-        limb->AddComponent<BoxCollider>();
+        if (i % 2 == 1) o->AddComponent<Rigidbody>();
+        world->CreateObject("limb", &o->transform())->AddComponent<BoxCollider>();
     }
     world->Frame(0.02f);
     world.reset();

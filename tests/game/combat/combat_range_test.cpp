@@ -8,6 +8,7 @@
 #include "game/frontend/main_menu.h"
 #include "game/progress/saved_data.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/data/yaml_scene_source.h"
 #include "tests/support/prefs_fixture.h"
 
@@ -75,6 +76,9 @@ TEST_F(CombatRangeTest, TheRifleShootsTheDummyDownAndTheKillCounts) {
     ASSERT_NE(remains, nullptr);
     EXPECT_LT(Distance(remains->transform().position(), {0, 0, 15}), 0.01f);
     EXPECT_NE(world.Find("Blood"), nullptr);
+    auto* report = gun->GetComponent<AudioSource>();
+    ASSERT_NE(report, nullptr);
+    EXPECT_FALSE(report->oneShotVoices().empty());  // the last shot still rings
     // The impact effects and the remains clear themselves away.
     StepSeconds(11);
     EXPECT_EQ(world.Find("Blood"), nullptr);
@@ -121,8 +125,21 @@ TEST_F(CombatRangeTest, TheShippedGrenadeFallsBurstsAndItsExplosionClearsAway) {
     GameObject* blast = world.Find("Explosion");
     ASSERT_NE(blast, nullptr);
     EXPECT_LT(Distance(blast->transform().position(), landed), 0.05f);
+    auto* bang = blast->GetComponent<AudioSource>();
+    ASSERT_NE(bang, nullptr);
+    EXPECT_TRUE(bang->isPlaying());
     StepSeconds(6);
     EXPECT_EQ(world.Find("Explosion"), nullptr);
+}
+
+TEST_F(CombatRangeTest, ABadGunFieldIsRefusedWithItsFileLineAndField) {
+    const std::string file = std::string(LANDFALL_TEST_FIXTURES) + "/combat_bad_gun.yaml";
+    std::string text, error;
+    ASSERT_TRUE(ReadTextFile(file, text, error)) << error;
+    EXPECT_EQ(ParseScene(text, file, &world.assets, error), nullptr);
+    EXPECT_NE(error.find("combat_bad_gun.yaml:6:"), std::string::npos) << error;
+    EXPECT_NE(error.find("Rifleman:Gun.gunType"), std::string::npos) << error;
+    EXPECT_NE(error.find("one of Semi, Auto"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -49,6 +49,26 @@ TEST_F(GunTest, ShotsAreAtLeastTheIntervalApartAndComeOnTheFirstFrameAllowed) {
     }
 }
 
+TEST_F(GunTest, ARateOfZeroOrLessIsNamedInTheLog) {
+    struct Case {
+        float shotsPerMinute;
+        size_t rounds;  // in two seconds of trying every frame
+    } cases[] = {{0, 1}, {-60, 30}};
+    for (const Case& c : cases) {
+        testing_support::LogCapture log;
+        Rig r = MakeRig(Owner::NewAlly);
+        r.gun->shotsPerMinute = c.shotsPerMinute;
+        Step();
+        EXPECT_TRUE(log.Contains("Gun on NewAlly rig/Rifle: shotsPerMinute must be above 0")) << c.shotsPerMinute;
+        for (int i = 0; i < 120; ++i) {
+            r.gun->Shoot();
+            Step();
+        }
+        EXPECT_EQ(Rounds().size(), c.rounds) << c.shotsPerMinute;
+        Clear();
+    }
+}
+
 TEST_F(GunTest, TwoCallsInOneFrameFireOnce) {
     Rig r = MakeRig(Owner::Nobody);
     Step();
