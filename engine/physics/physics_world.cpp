@@ -866,9 +866,6 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     // What it carried stands on its own again (or joins a body further up).
     for (Collider* c : colliders) {
         c->body_ = nullptr;
-        // While the world is torn down its objects are already half gone (their transforms
-        // may be freed): there is nothing to re-home.
-        if (!c->alive()) continue;
         if (Rigidbody* up = FindBodyFor(*c)) {
             up->body_->colliders.push_back(c);
             m.RebuildBody(*up->body_);

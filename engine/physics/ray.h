@@ -1,6 +1,5 @@
 #pragma once
-// The ray through a point of a perspective camera's view. Ray itself is the one of
-// engine/math, shared with the renderer's cameras.
+// The ray through a point of a perspective camera's view.
 
 #include "engine/math/ray.h"
 
