@@ -54,8 +54,8 @@ bool DesktopControls::Live() const {
 
 void DesktopControls::Start() {
     input_ = world().FindService<engine::InputSystem>();
-    auto* app = engine::platform::App::Current();
-    if (Live() && app && app->hasWindow()) SetPointerCaptured(true);
+    // Captured in every run, windowed or not, so that recordings replay the same mouse.
+    SetPointerCaptured(true);
 }
 
 void DesktopControls::OnDisable() {
@@ -70,9 +70,10 @@ void DesktopControls::OnDisable() {
 void DesktopControls::SetPointerCaptured(bool on) {
     captured_ = on;
     if (input_) input_->SetMouseAsTouch(!on);
+    pendingMotion_ = {0, 0};
+    if (!Live() || !input_) return;
     auto* app = engine::platform::App::Current();
     if (app && app->hasWindow()) SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
-    pendingMotion_ = {0, 0};
     if (!on && lookDown_) Release(kMouseLookFinger, lookAt_);
     lookDown_ = false;
     if (!on && fireHeld_) {
@@ -146,12 +147,14 @@ void DesktopControls::PlaceVirtualTouches(int W, int H) {
 }
 
 void DesktopControls::Update() {
-    if (!input_ || !Live()) return;
     auto* p = GetComponent<PlayerController>();
-    if (!p) return;
+    if (!input_ || !p) return;
     const int W = world().screen.width, H = world().screen.height;
+    // The sticks follow from the keys and axes, and the capture from Escape: both also in a
+    // replay, whose recording holds the keys. The fingers below are in the recording itself.
     PlaceVirtualTouches(W, H);
     if (Input::GetKeyDown(Key::Escape)) SetPointerCaptured(!captured_);
+    if (!Live()) return;
 
     // Fire: held while the button or trigger is held, lifted on the fire button.
     const float rt = Input::GetAxis(GamepadAxis::RightTrigger), lt = Input::GetAxis(GamepadAxis::LeftTrigger);

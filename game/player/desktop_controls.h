@@ -44,8 +44,9 @@ public:
     void Update() override;
     void OnDisable() override;
 
-    // With the pointer captured the mouse looks and its buttons fire and aim; without, the
-    // mouse is a finger like any other. In a window this also hides and frees the pointer.
+    // With the pointer captured (from the start; Escape frees it and captures it again) the
+    // mouse looks and its buttons fire and aim; without, the mouse is a finger like any other.
+    // In a window this also hides and frees the pointer.
     void SetPointerCaptured(bool on);
     bool pointerCaptured() const { return captured_; }
 

@@ -83,7 +83,7 @@ TEST_F(DesktopControlsTest, KeysAndTheLeftStickHoldTheVirtualStick) {
 }
 
 TEST_F(DesktopControlsTest, TheCapturedMouseFiresAimsAndLooks) {
-    controls->SetPointerCaptured(true);
+    ASSERT_TRUE(controls->pointerCaptured());
     Mouse(T::MouseDown, 0);
     Step(3);
     EXPECT_TRUE(player->isShooting());
@@ -114,14 +114,19 @@ TEST_F(DesktopControlsTest, TheCapturedMouseFiresAimsAndLooks) {
     EXPECT_NEAR(player->xAngle - yaw, 48, 0.01);
 }
 
-TEST_F(DesktopControlsTest, TheFreeMouseIsAFinger) {
+TEST_F(DesktopControlsTest, EscapeFreesThePointerAndTheMouseIsAFingerAgain) {
+    Press(Key::Escape);
     EXPECT_FALSE(controls->pointerCaptured());
-    Mouse(T::MouseDown, 0);  // at the middle of the screen: neither half
+    EXPECT_TRUE(input->mouseAsTouch());
+    Mouse(T::MouseDown, 0);  // at the middle of the screen: neither half, no button
     Step(3);
     Mouse(T::MouseUp, 0);
     Step(2);
     EXPECT_FALSE(player->isShooting());
     EXPECT_EQ(player->currentGun->currentAmmoInMag, player->currentGun->ammoPerMag);
+    Press(Key::Escape);
+    EXPECT_TRUE(controls->pointerCaptured());
+    EXPECT_FALSE(input->mouseAsTouch());
 }
 
 TEST_F(DesktopControlsTest, EachKeyPressActsOnce) {
