@@ -35,7 +35,14 @@ void HandAnimEvents::StartReload() {
 void HandAnimEvents::StopReload() {
     if (auto* a = Hands()) {
         a->SetBool("Reloading", false);
-        a->SetBool("Reload", false);
+        // "Reload" is the trigger the gun sets on an empty magazine: setting it false clears
+        // one still pending, so the reload does not play twice.
+        const engine::AnimatorController* c = a->runtimeController();
+        const int i = c ? c->FindParameter("Reload") : -1;
+        if (i >= 0 && c->parameters[static_cast<size_t>(i)].type == engine::AnimatorParameterType::Trigger)
+            a->ResetTrigger("Reload");
+        else
+            a->SetBool("Reload", false);
     }
 }
 

@@ -169,6 +169,8 @@ TEST_F(PlayerWeaponsTest, AnEmptyMagazineIsRefilledByTheHandsReloadClip) {
     EXPECT_TRUE(hands->GetBool("Reload"));
     Step(2);
     EXPECT_EQ(hands->currentStateName(), "Reload");
+    gun->Shoot();  // a second try on the empty magazine asks again; the reload's end clears it
+    EXPECT_TRUE(hands->GetBool("Reload"));
     StepSeconds(1.0f);
     EXPECT_EQ(gun->currentAmmoInMag, 0);
     StepSeconds(0.2f);  // the clip's Reload event at 1.1 s
@@ -177,6 +179,9 @@ TEST_F(PlayerWeaponsTest, AnEmptyMagazineIsRefilledByTheHandsReloadClip) {
     StepSeconds(0.6f);
     EXPECT_EQ(hands->currentStateName(), "Idle");
     EXPECT_FALSE(hands->GetBool("Reloading"));
+    EXPECT_FALSE(hands->GetBool("Reload"));
+    StepSeconds(0.5f);
+    EXPECT_EQ(hands->currentStateName(), "Idle");
 }
 
 TEST_F(PlayerWeaponsTest, TheOpeningSceneShowsTheMementoAfterTwelveSecondsUnlessPressedFirst) {
