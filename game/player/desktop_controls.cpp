@@ -199,9 +199,10 @@ void DesktopControls::Update() {
     }
 
     if (captured_) MouseLook(W, H);
-    // The pointer stays at the middle of the window, where the HUD has nothing to press.
+    // The pointer stays at the middle of the window, where the HUD has nothing to press (only
+    // while the window has the focus: another program's pointer is left alone).
     auto* app = engine::platform::App::Current();
-    if (captured_ && app && app->hasWindow()) {
+    if (captured_ && app && app->hasWindow() && (SDL_GetWindowFlags(app->window()) & SDL_WINDOW_INPUT_FOCUS)) {
         int ww = 0, wh = 0;
         SDL_GetWindowSize(app->window(), &ww, &wh);
         SDL_WarpMouseInWindow(app->window(), ww / 2, wh / 2);
