@@ -18,6 +18,9 @@ void Entity::TakeDamage(float dmg) {
 }
 
 void Entity::Die() {
+    // A second lethal hit before the object is gone at the end of the frame must not count
+    // the kill again nor leave a second death object.
+    if (gameObject().destroyRequested()) return;
     if (playersKill) {
         engine::Prefs::SetInt(SavedData::kKills, engine::Prefs::GetInt(SavedData::kKills, 0) + 1);
         if (engine::Prefs::GetInt(SavedData::kKills, 0) == 15) Medals::Award(world(), Medals::kThird);

@@ -72,6 +72,24 @@ TEST_F(EntityTest, OnlyThePlayersKillsCount) {
     EXPECT_EQ(Prefs::GetInt(SavedData::kKills, 0), 1);
 }
 
+TEST_F(EntityTest, TwoLethalHitsInOneFrameDieOnce) {
+    // A blast that reaches one target through two of its colliders hits it twice before the
+    // object is gone at the end of the frame.
+    auto wreck = std::make_shared<engine::Template>();
+    wreck->name = "Wreck";
+    wreck->root = engine::GameObject::CreateTemplate("Wreck");
+    Entity* e = Target();
+    e->deathPrefab = engine::TemplateRef(wreck);
+    e->playersKill = true;
+    e->TakeDamage(100);
+    e->TakeDamage(100);
+    EXPECT_EQ(e->health, 0);
+    EXPECT_EQ(Prefs::GetInt(SavedData::kKills, 0), 1);
+    int wrecks = 0;
+    for (auto& o : world.objects()) wrecks += o->name() == "Wreck";
+    EXPECT_EQ(wrecks, 1);
+}
+
 TEST_F(EntityTest, TheFifteenthKillAwardsTheThirdMedalOnce) {
     Prefs::SetInt(SavedData::kKills, 13);
     for (int kill = 14; kill <= 16; ++kill) {
