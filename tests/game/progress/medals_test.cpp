@@ -1,0 +1,56 @@
+// Awarding a medal: once and for good, stored at once unless the caller stores it itself, and
+// announced by the overlay.
+
+#include "game/frontend/fade_gui.h"
+#include "game/frontend/main_menu.h"
+#include "game/progress/medals.h"
+#include "game/progress/saved_data.h"
+#include "tests/support/prefs_fixture.h"
+
+namespace {
+
+using engine::Prefs;
+
+class MedalsTest : public testing_support::PrefsWorldTest {
+protected:
+    void SetUp() override {
+        PrefsWorldTest::SetUp();
+        MainMenu::medalsEarned.assign(6, false);
+    }
+};
+
+TEST_F(MedalsTest, AnAwardHappensOnceAndStoresUnlessToldNotTo) {
+    struct Case {
+        const char* what;
+        bool earnedBefore;
+        bool store;
+        bool awarded;     // the result, the notice and the flag set now
+        bool storedAfter;  // "MedalsWon" written by the award
+    } cases[] = {
+        {"a new medal", false, true, true, true},
+        {"a new medal the caller stores itself", false, false, true, false},
+        {"a medal already earned", true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        Prefs::DeleteAll();
+        MainMenu::medalsEarned.assign(6, false);
+        MainMenu::medalsEarned[Medals::kFifth] = c.earnedBefore;
+        // The first overlay of the scene is the one that shows the notice.
+        FadeGUI* first = world.CreateObject("Overlay")->AddComponent<FadeGUI>();
+        FadeGUI* second = world.CreateObject("Overlay 2")->AddComponent<FadeGUI>();
+        EXPECT_EQ(Medals::Award(world, Medals::kFifth, c.store), c.awarded) << c.what;
+        EXPECT_TRUE(MainMenu::medalsEarned[Medals::kFifth]) << c.what;
+        EXPECT_EQ(first->medalName(), c.awarded ? "Fifth" : "") << c.what;
+        EXPECT_EQ(second->medalName(), "") << c.what;
+        EXPECT_EQ(Prefs::HasKey(SavedData::kMedalsWon), c.storedAfter) << c.what;
+        if (c.storedAfter) {
+            EXPECT_EQ(SavedData::ReadBoolArray(SavedData::kMedalsWon),
+                      (std::vector<bool>{false, false, false, false, true, false}))
+                << c.what;
+        }
+        world.DestroySceneObjects();
+        world.FlushDestruction();
+    }
+}
+
+}  // namespace
