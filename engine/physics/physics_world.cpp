@@ -691,14 +691,20 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
     return (impl_->layerMatrix[a] & (1u << b)) != 0;
 }
 
-bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit* hit, float maxDistance, uint32_t layerMask,
-                           QueryTriggers triggers) {
-    impl_->SyncIfStale();
+namespace {
+QueryFilter RayFilter(uint32_t layerMask, QueryTriggers triggers) {
     QueryFilter f;
     f.layerMask = layerMask;
     f.triggers = triggers == QueryTriggers::Collide;
+    return f;
+}
+}  // namespace
+
+bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit* hit, float maxDistance, uint32_t layerMask,
+                           QueryTriggers triggers) {
+    impl_->SyncIfStale();
     std::vector<RaycastHit> out;
-    impl_->Raycast(ray, maxDistance, f, false, out);
+    impl_->Raycast(ray, maxDistance, RayFilter(layerMask, triggers), false, out);
     if (out.empty()) return false;
     if (hit) *hit = out[0];
     return true;
@@ -707,11 +713,8 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit* hit, float maxDistance, u
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, uint32_t layerMask,
                                                  QueryTriggers triggers) {
     impl_->SyncIfStale();
-    QueryFilter f;
-    f.layerMask = layerMask;
-    f.triggers = triggers == QueryTriggers::Collide;
     std::vector<RaycastHit> out;
-    impl_->Raycast(ray, maxDistance, f, true, out);
+    impl_->Raycast(ray, maxDistance, RayFilter(layerMask, triggers), true, out);
     return out;
 }
 

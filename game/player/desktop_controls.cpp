@@ -86,21 +86,17 @@ Vec2 DesktopControls::TouchPoint(const engine::Rect& r, int H) const {
     return {r.x + r.width * 0.5f, static_cast<float>(H) - (r.y + r.height * 0.5f)};
 }
 
-void DesktopControls::Press(int finger, Vec2 at) {
+void DesktopControls::PushFinger(engine::InputEvent::Type type, int finger, Vec2 at) {
     engine::InputEvent e;
-    e.type = engine::InputEvent::Type::Down;
+    e.type = type;
     e.finger = finger;
     e.position = at;
     input_->Push(e);
 }
 
-void DesktopControls::Release(int finger, Vec2 at) {
-    engine::InputEvent e;
-    e.type = engine::InputEvent::Type::Up;
-    e.finger = finger;
-    e.position = at;
-    input_->Push(e);
-}
+void DesktopControls::Press(int finger, Vec2 at) { PushFinger(engine::InputEvent::Type::Down, finger, at); }
+
+void DesktopControls::Release(int finger, Vec2 at) { PushFinger(engine::InputEvent::Type::Up, finger, at); }
 
 // Down and up inside: a click. The release reaches the next frame.
 void DesktopControls::Tap(int finger, Vec2 at) {

@@ -55,6 +55,7 @@ private:
     void PlaceVirtualTouches(int W, int H);
     void Press(int finger, engine::Vec2 at);
     void Release(int finger, engine::Vec2 at);
+    void PushFinger(engine::InputEvent::Type type, int finger, engine::Vec2 at);
     void Tap(int finger, engine::Vec2 at);
     void Toggle(int finger, engine::Vec2 at);
     void OpenPicker(PlayerController& p, int W, int H);
