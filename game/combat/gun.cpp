@@ -1,11 +1,7 @@
 #include "game/combat/gun.h"
 
-#include "game/ai/allies.h"
-#include "game/ai/enemies.h"
-#include "game/ai/new_ally.h"
-#include "game/ai/turret.h"
 #include "game/combat/bullet.h"
-#include "game/player/player_controller.h"
+#include "game/combat/entity.h"
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
@@ -21,20 +17,14 @@ namespace {
 // A player's shot at something this close (a wall in the face) fires straight along the gun
 // instead of swinging the muzzle toward a point beside it.
 constexpr float kClosestAimedHit = 4;
-// Where a squad soldier with no target aims: far ahead, so the gun keeps its direction.
-constexpr float kStraightOnDistance = 200;
-
 float Now(const engine::World& world) { return static_cast<float>(world.time.time); }
+
+// A gun nobody carries: the default steps.
+GunOwner gNoOwner;
 
 }  // namespace
 
-// Who carries the gun, looked up on its object and ancestors once per shot.
-struct Gun::Owner {
-    Allies* ally = nullptr;
-    PlayerController* player = nullptr;
-    Enemies* enemy = nullptr;
-    bool turret = false;  // only a Turret on the gun's own object counts
-};
+void GunOwner::StartReload(Gun& gun) { gun.StartCoroutine(gun.Reload()); }
 
 void Gun::Awake() { currentAmmoInMag = ammoPerMag; }
 
@@ -54,47 +44,26 @@ bool Gun::CanShoot() const {
 void Gun::Shoot() {
     // Called every frame by every firing soldier and turret: the refusal stays this cheap.
     if (!CanShoot()) {
-        if (currentAmmoInMag == 0 && !reloading) StartReload(FindOwner());
+        if (currentAmmoInMag == 0 && !reloading) FindOwner().StartReload(*this);
         return;
     }
-    Owner owner = FindOwner();
-    Aim(owner);
+    GunOwner& owner = FindOwner();
+    owner.AimGun(*this);
     FireBullets();
     ShowMuzzleFlash();
-    PlayShotSound();
+    if (owner.PlaysShotSound()) PlayShotSound();
     EjectShell();
 
     // One round per shot, however many fire points.
     currentAmmoInMag -= 1;
     if (currentAmmoInMag > 0) return;
-    if (owner.turret) Invoke("ReloadAmmo", 3);
-    if (owner.enemy) Invoke("ReloadAmmo", 2);
-    StartReload(owner);
+    if (float delay = owner.RefillDelay(); delay >= 0) Invoke("ReloadAmmo", delay);
+    owner.StartReload(*this);
 }
 
-Gun::Owner Gun::FindOwner() const {
-    Owner o;
-    o.ally = GetComponentInParent<Allies>();
-    o.player = GetComponentInParent<PlayerController>();
-    o.enemy = GetComponentInParent<Enemies>();
-    o.turret = GetComponent<Turret>() != nullptr;
-    return o;
-}
-
-void Gun::Aim(const Owner& owner) {
-    if (!aimPoint) return;
-    engine::Transform& aim = *aimPoint;
-    if (owner.ally) {
-        if (owner.ally->attackTarget)
-            aim.LookAt(owner.ally->attackTarget->position());
-        else
-            aim.LookAt(aim.position() + aim.forward() * kStraightOnDistance);
-    } else if (owner.player) {
-        AimAlongCameraRay();
-    } else if (owner.enemy) {
-        if (owner.enemy->attackTarget) aim.LookAt(owner.enemy->attackTarget->position());
-    }
-    // A NewAlly rifleman or a turret has already turned the gun itself.
+GunOwner& Gun::FindOwner() const {
+    auto* owner = GetComponentInParent<GunOwner>();
+    return owner ? *owner : gNoOwner;
 }
 
 void Gun::AimAlongCameraRay() {
@@ -142,8 +111,7 @@ void Gun::ShowMuzzleFlash() {
 
 void Gun::PlayShotSound() {
     auto* source = GetComponent<engine::AudioSource>();
-    // A turret plays its own burst sound instead.
-    if (!source || !source->enabled() || GetComponent<Turret>()) return;
+    if (!source || !source->enabled()) return;
     source->pitch = world().random.Range(0.8f, 1.2f);
     source->PlayOneShot(source->clip);
 }
@@ -155,19 +123,9 @@ void Gun::EjectShell() {
     s->transform().SetParent(&transform());
 }
 
-void Gun::StartReload(const Owner& owner) {
-    if (owner.player) {
-        // The hands rig refills the magazine from the reload clip; `reloading` stays false,
-        // so every further attempt on an empty magazine sets the trigger again.
-        if (owner.player->handAnim) owner.player->handAnim->SetTrigger("Reload");
-        return;
-    }
-    StartCoroutine(Reload());
-}
-
 engine::Routine Gun::Reload() {
     reloading = true;
-    if (!GetComponentInParent<Allies>() && !GetComponentInParent<NewAlly>()) co_return;
+    if (!FindOwner().AnimatesReload()) co_return;
     auto* anim = GetComponentInParent<engine::Animator>();
     if (!anim) co_return;
     anim->SetTrigger("Reload");

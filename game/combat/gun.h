@@ -2,7 +2,7 @@
 // The one weapon of the game: the player's rifles and pistol, every soldier's rifle and every
 // turret's machine gun. It fires physical bullets from its fire points with a random spread,
 // at a fixed maximum rate, from a magazine that is refilled whole. Before each shot it turns
-// its aim point toward what its owner wants to hit; the owner (found by its component on the
+// its aim point toward what its owner wants to hit; the owner (the nearest GunOwner on the
 // gun's object or an ancestor) also decides how an empty magazine is refilled:
 //
 //   owner                 aim                     empty magazine                   refilled by
@@ -11,6 +11,8 @@
 //   Enemies               target                  "ReloadAmmo" in 2 s, Reload()    the delayed call
 //   Turret (gun's object) unchanged               "ReloadAmmo" in 3 s, Reload()    the delayed call
 //   PlayerController      camera-centre ray       hands trigger "Reload" only      the hands rig
+
+#include "game/combat/gun_owner.h"
 
 #include "engine/core/component.h"
 
@@ -53,7 +55,11 @@ public:
     // Marks the gun as reloading and, for soldiers with an animator, plays their reload. It
     // never refills the magazine: ReloadAmmo does, by a delayed call or an animation event.
     engine::Routine Reload();
+    // Refills the magazine whole and ends the reload: the one refill, whoever triggers it.
     void ReloadAmmo();
+    // Turns the aim point along the ray through the centre of the main camera toward what it
+    // hits, and marks a struck Entity as the player's kill. The player's aim.
+    void AimAlongCameraRay();
 
     // Bookkeeping of spent cases, for scene data to bind; nothing in the game calls them.
     void AddToList(engine::GameObject* obj);
@@ -61,15 +67,12 @@ public:
     void DestroyFirstInList();
 
 private:
-    struct Owner;
-    Owner FindOwner() const;
-    void Aim(const Owner& owner);
-    void AimAlongCameraRay();
+    friend class GunOwner;
+    GunOwner& FindOwner() const;
     void FireBullets();
     void ShowMuzzleFlash();
     void PlayShotSound();
     void EjectShell();
-    void StartReload(const Owner& owner);
 
     float bulletSpeed = 7000;  // a plain force, spread over one physics step
     float nextPossibleShootTime = 0;

@@ -24,8 +24,7 @@ void HandAnimEvents::Shoot() {
 void HandAnimEvents::Reload() {
     PlayerController* p = Player();
     if (!p || !p->currentGun) return;
-    p->currentGun->reloading = false;
-    p->currentGun->currentAmmoInMag = p->currentGun->ammoPerMag;
+    p->currentGun->ReloadAmmo();
 }
 
 void HandAnimEvents::StartReload() {

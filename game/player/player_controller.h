@@ -21,7 +21,7 @@
 
 #include <vector>
 
-class PlayerController : public Entity {
+class PlayerController : public Entity, public GunOwner {
     COMPONENT(PlayerController)
 public:
     // ---- shared by every player object ----
@@ -84,6 +84,11 @@ public:
     engine::Routine VolumeChange(float goal, float speed, bool end);
 
     // ---- weapons and actions (player_weapons.cpp) ----
+    // The player's gun aims along the centre of the view; the hands rig refills it, so an
+    // empty magazine only sets the hands trigger "Reload" (the gun never marks itself
+    // reloading, and every further attempt sets the trigger again).
+    void AimGun(Gun& gun) override { gun.AimAlongCameraRay(); }
+    void StartReload(Gun& gun) override;
     void Shoot();
     void Reload();
     void SwapAim();

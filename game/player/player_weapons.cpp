@@ -27,9 +27,11 @@ void PlayerController::Shoot() {
 }
 
 void PlayerController::Reload() {
-    if (!currentGun) return;
-    currentGun->reloading = false;
-    currentGun->currentAmmoInMag = currentGun->ammoPerMag;
+    if (currentGun) currentGun->ReloadAmmo();
+}
+
+void PlayerController::StartReload(Gun&) {
+    if (handAnim) handAnim->SetTrigger("Reload");
 }
 
 void PlayerController::PressFire() {
@@ -92,10 +94,7 @@ void PlayerController::ChangeWeapon(int i) {
     Gun* next = possibleGuns[static_cast<size_t>(i)].get();
     const bool pistol = Contains(next->gameObject().name(), "M1911");
     // The weapon put away comes back full next time.
-    if (currentGun) {
-        currentGun->reloading = false;
-        currentGun->currentAmmoInMag = currentGun->ammoPerMag;
-    }
+    if (currentGun) currentGun->ReloadAmmo();
     const bool inWater = handAnim && handAnim->GetBool("InWater");
     currentGun = next;
     if (handAnim) {
