@@ -16,4 +16,7 @@ void Allies::AimGun(Gun& gun) {
         aim.LookAt(aim.position() + aim.forward() * kStraightOnDistance);
 }
 
-REFLECT_DERIVED(Allies, Entity, FIELDS(attackTarget))
+void Allies::BeginMove() {}
+void Allies::StopBoom() {}
+
+REFLECT_DERIVED(Allies, Entity, FIELDS(attackTarget, boomed), METHODS(BeginMove, StopBoom))

@@ -15,4 +15,10 @@ engine::Routine FadeGUI::NoticeCurve(float& alpha) {
     co_await Tween(alpha, 0.0f, 1.0f);
 }
 
-REFLECT(FadeGUI, METHODS(ShowMedal))
+void FadeGUI::StartLoading(std::string levelName) { world().scenes.LoadScene(levelName); }
+
+engine::Routine FadeGUI::ShowSaving() { co_return; }
+
+void FadeGUI::SetChar() {}
+
+REFLECT(FadeGUI, FIELDS(loaded, spawned, writing, showDeadGuy), METHODS(ShowMedal, StartLoading, SetChar))

@@ -61,7 +61,14 @@ void HandAnimEvents::ActivateZoom(int i) {
     PlayerController::aimSensitivity = i == 0 ? 20.0f : 240.0f;
 }
 
+void HandAnimEvents::ActivateCompass() {}
+
+void HandAnimEvents::SortIt() {}
+
+void HandAnimEvents::ReactivatePlayer() {}
+
 REFLECT(HandAnimEvents,
         FIELDS(reloadSound, animControllers, ammoBox, otherAmmoBox, body, sniper, thompson, compassAndCam, guns, cam,
                playerPrefab),
-        METHODS(PlayReloadSound, Shoot, Reload, StartReload, StopReload, StopThrow, SetGun, ActivateZoom))
+        METHODS(PlayReloadSound, Shoot, Reload, StartReload, StopReload, StopThrow, SetGun, ActivateZoom,
+                ActivateCompass, SortIt, ReactivatePlayer))

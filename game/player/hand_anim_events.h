@@ -43,6 +43,14 @@ public:
     // 0: the scope is up and looking slows to 20 degrees a screen; any other: scope down, 240.
     void ActivateZoom(int i);
 
+    // ---- scripted scenes and the hand-over ----
+    // Activates every compassAndCam entry.
+    void ActivateCompass();
+    // A delayed ReactivatePlayer after 0.5 s.
+    void SortIt();
+    // Replaces the player object by a fresh copy of the template "Player", carrying its state.
+    void ReactivatePlayer();
+
 private:
     PlayerController* Player() const;
     engine::Animator* Hands() const;

@@ -68,5 +68,5 @@ REFLECT_DERIVED(PlayerController, Entity,
                        cam, bodyAnim, handAnim, moveSpeed, upDownRange, leftClamp, rightClamp, xAngle, yAngle,
                        pressing, lookingAtMemento, aiming, crouching, currentGun, possibleGuns, gunsThatCanBeUsed,
                        changingWeapons, handAnims, skin, injury, aimingDownSight, zoomTexture, spawned),
-                METHODS(TakeDamage, TakeMentalDamage, BoomBaby, Shoot, Reload, SwapAim, SwapCrouch, SetShootingAnim,
+                METHODS(TakeDamage, TakeMentalDamage, BoomBaby, Respawn, ReactToExplosion, Shoot, Reload, SwapAim, SwapCrouch, SetShootingAnim,
                         ChangeWeapon, SwapMemento, IsLooking, Swapsies, Die))

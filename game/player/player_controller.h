@@ -79,6 +79,12 @@ public:
     // A negative amount restores; the meter stays within [0, 100].
     void TakeMentalDamage(float dmg);
     void BoomBaby(bool endy);
+
+    // ---- death and respawn (player_death.cpp) ----
+    // Called at the end of the carry to the rifleman the player becomes.
+    void Respawn();
+    // Called by the landing craft when it is hit: the player is thrown out.
+    void ReactToExplosion();
     // The blast sound on the player's own audio source: to `goal` over `speed` seconds, then,
     // unless `end`, a hold of 6 seconds and a fade out over 2.
     engine::Routine VolumeChange(float goal, float speed, bool end);

@@ -1,0 +1,5 @@
+#include "game/frontend/music.h"
+
+void Music::ChangeMusic(int i) { (void)i; }
+
+REFLECT(Music, METHODS(ChangeMusic))

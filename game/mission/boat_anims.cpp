@@ -1,0 +1,3 @@
+#include "game/mission/boat_anims.h"
+
+REFLECT(BoatAnims, FIELDS(travelTime))

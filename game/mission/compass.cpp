@@ -1,0 +1,3 @@
+#include "game/mission/compass.h"
+
+REFLECT(Compass, FIELDS(target, player))

@@ -1,0 +1,3 @@
+#include "game/mission/phases.h"
+
+REFLECT(Phases, FIELDS(phasePoints, phaseObjects, player))
