@@ -539,7 +539,9 @@ def craft_with_squad(pos, with_camera):
         craft["children"].append({"template": "SquadSoldier", "name": f"Squad Soldier {i + 1}",
                                   "transform": {"position": [x, 0.15, z]}})
     if with_camera:
-        craft["children"].append(camera("Main Camera", (0, 1.9, -3.2), (4, 0, 0)))
+        # The player rides at the stern behind the squad; the template brings the camera.
+        craft["children"].append({"template": "Player", "name": "Player",
+                                  "transform": {"position": [0, 1.4, -3.2]}})
     return craft
 
 
