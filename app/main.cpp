@@ -1,7 +1,7 @@
 // landfall: the game, in a window or headless.
 
 #include "engine/core/log.h"
-#include "engine/platform/app.h"
+#include "engine/platform/internal/app.h"
 
 #include <cstdio>
 #include <string>

@@ -5,7 +5,7 @@
 #include "game/combat/bullet.h"
 #include "game/combat/gun.h"
 
-#include "engine/data/yaml_scene_source.h"
+#include "engine/data/internal/yaml_scene_source.h"
 #include "engine/physics/physics.h"
 
 #include <benchmark/benchmark.h>

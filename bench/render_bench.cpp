@@ -2,11 +2,11 @@
 // scene with many instanced boxes drawn offscreen (llvmpipe when there is no GPU).
 
 #include "engine/core/component.h"
-#include "engine/platform/gl.h"
+#include "engine/platform/internal/gl.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
-#include "engine/render/render_fixture.h"
+#include "engine/render/internal/render_fixture.h"
 #include "engine/render/render_system.h"
 
 #include <SDL.h>

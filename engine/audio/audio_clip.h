@@ -12,6 +12,9 @@
 
 namespace engine {
 
+// A clip sounding on the back end, as sources and the back end name it; 0 is no voice.
+using VoiceId = uint32_t;
+
 // Noise: white; Brown: deep rumble (integrated noise); Crackle: sparse clicks, `frequency` of
 // them a second on average.
 enum class Waveform { Sine, Square, Saw, Triangle, Noise, Brown, Crackle };

@@ -4,7 +4,7 @@
 // outside 0..1 keeps the value written and sounds clamped. A disabled source, or one on an
 // inactive object, is silent; enabling it again plays its clip when `playOnAwake` is set.
 
-#include "engine/audio/audio_backend.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 
 #include <vector>

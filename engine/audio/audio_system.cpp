@@ -2,10 +2,10 @@
 
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/null_audio_backend.h"
-#include "engine/audio/openal_backend.h"
+#include "engine/audio/internal/null_audio_backend.h"
+#include "engine/audio/internal/openal_backend.h"
 #include "engine/core/log.h"
-#include "engine/platform/app.h"
+#include "engine/platform/internal/app.h"
 
 #include <algorithm>
 #include <cmath>

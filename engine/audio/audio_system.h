@@ -4,7 +4,6 @@
 // advances the back end. A world starts on the null back end; the audio module installs
 // OpenAL when the program runs with a window and a sound device opens.
 
-#include "engine/audio/audio_backend.h"
 #include "engine/core/component.h"
 
 #include <memory>
@@ -12,8 +11,10 @@
 
 namespace engine {
 
+class AudioBackend;
 class AudioListener;
 class AudioSource;
+struct VoiceSettings;
 
 class AudioSystem : public Subsystem {
 public:

@@ -1,8 +1,12 @@
 #pragma once
 // The object model: Component, GameObject, Transform and World, with their templates.
-// This is the header components include.
+// This is the header components include. The headers below declare one class each and
+// include none of the others' definitions, so that nothing includes itself round a loop;
+// the templates that need every class complete are defined here, after all of them.
 
 #include "engine/core/component_decl.h"
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 
 namespace engine {

@@ -121,5 +121,3 @@ private:
 };
 
 }  // namespace engine
-
-#include "engine/core/game_object.h"

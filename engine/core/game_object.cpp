@@ -1,4 +1,5 @@
 #include "engine/core/game_object.h"
+#include "engine/core/component.h"
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"

@@ -101,5 +101,3 @@ private:
 };
 
 }  // namespace engine
-
-#include "engine/core/transform.h"

@@ -1,4 +1,5 @@
 #include "engine/core/scene_manager.h"
+#include "engine/core/component.h"
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"

@@ -1,4 +1,5 @@
 #include "engine/core/time.h"
+#include "engine/core/component.h"
 
 #include "engine/core/world.h"
 

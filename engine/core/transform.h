@@ -77,5 +77,3 @@ private:
 };
 
 }  // namespace engine
-
-#include "engine/core/component.h"

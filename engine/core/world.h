@@ -129,13 +129,6 @@ public:
     void AddSubsystem(std::shared_ptr<Subsystem> s);
     const std::vector<std::shared_ptr<Subsystem>>& subsystems() const { return subsystems_; }
 
-    // ---- used by Component ----
-    RoutineHandle StartRoutine(Component& host, Routine routine);
-    void StopRoutines(const Component& host);
-    void Invoke(Component& target, std::string_view method, float delay, float interval);
-    void CancelInvoke(const Component& target, const std::string_view* method);
-    bool IsInvoking(const Component& target, const std::string_view* method) const;
-
     // Destroys every object not kept across loads, now. Used by scene loading.
     void DestroySceneObjects();
     // Runs the end-of-frame destruction now (tests and scene loads).
@@ -149,6 +142,14 @@ private:
     friend class Component;
     friend class Transform;
     friend class SceneManager;
+
+    // Component's timed sequences and calls by name land here; the game reaches them only
+    // through Component (StartCoroutine, Invoke, ...), which keeps them tied to their host.
+    RoutineHandle StartRoutine(Component& host, Routine routine);
+    void StopRoutines(const Component& host);
+    void Invoke(Component& target, std::string_view method, float delay, float interval);
+    void CancelInvoke(const Component& target, const std::string_view* method);
+    bool IsInvoking(const Component& target, const std::string_view* method) const;
 
     struct PendingCall {
         RefBase target;
@@ -195,5 +196,3 @@ private:
 };
 
 }  // namespace engine
-
-#include "engine/core/component.h"

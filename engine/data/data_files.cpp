@@ -1,6 +1,6 @@
 #include "engine/data/data_files.h"
 
-#include "engine/data/data_reader.h"
+#include "engine/data/internal/data_reader.h"
 
 #include <cerrno>
 #include <cstring>

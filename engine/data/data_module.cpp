@@ -1,8 +1,8 @@
 // Joins the data loader to the program: scenes from YAML files, the build list from
 // assets/build.yaml, and templates and assets loaded by name when first asked for.
 
-#include "engine/data/yaml_scene_source.h"
-#include "engine/platform/app.h"
+#include "engine/data/internal/yaml_scene_source.h"
+#include "engine/platform/internal/app.h"
 
 namespace engine {
 namespace {

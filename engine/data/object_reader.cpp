@@ -1,7 +1,7 @@
 // Objects: name, tag, layer, active flag, transform, components and children, or an instance
 // of a template with overrides; then the `@path` references between them.
 
-#include "engine/data/data_reader.h"
+#include "engine/data/internal/data_reader.h"
 
 namespace engine {
 

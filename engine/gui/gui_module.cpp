@@ -2,7 +2,7 @@
 
 #include "engine/core/component.h"
 #include "engine/gui/gui_system.h"
-#include "engine/platform/app.h"
+#include "engine/platform/internal/app.h"
 
 namespace engine {
 namespace {

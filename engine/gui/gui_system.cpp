@@ -2,8 +2,9 @@
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
-#include "engine/gui/gui_renderer.h"
-#include "engine/platform/app.h"
+#include "engine/gui/internal/gui_renderer.h"
+#include "engine/input/internal/input_system.h"
+#include "engine/platform/internal/app.h"
 
 #include <algorithm>
 

@@ -18,6 +18,8 @@
 
 namespace engine {
 
+class InputSystem;
+
 class GuiRenderer;
 
 // One thing a pass drew, for tests and tools.

@@ -1,4 +1,4 @@
-#include "engine/input/input.h"
+#include "engine/input/internal/input_system.h"
 
 #include "engine/core/component.h"
 

@@ -3,8 +3,8 @@
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
-#include "engine/input/input.h"
-#include "engine/platform/app.h"
+#include "engine/input/internal/input_system.h"
+#include "engine/platform/internal/app.h"
 
 #include <SDL.h>
 

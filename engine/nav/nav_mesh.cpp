@@ -5,7 +5,7 @@
 #include "engine/nav/nav_mesh_source.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
-#include "engine/platform/app.h"
+#include "engine/platform/internal/app.h"
 
 #include <DetourAlloc.h>
 #include <DetourCrowd.h>

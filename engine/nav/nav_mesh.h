@@ -62,7 +62,9 @@ public:
     void SceneLoaded(World& world) override;
     void SceneUnloaded(World& world) override;
 
-    // ---- used by NavMeshAgent ----
+private:
+    // The agents' side: the Detour crowd and query stay behind the agent component.
+    friend class NavMeshAgent;
     void AddAgent(NavMeshAgent& a);
     void RemoveAgent(NavMeshAgent& a);
     dtCrowd* crowd() const { return crowd_.get(); }
@@ -70,7 +72,6 @@ public:
     // Nearest polygon to a point; 0 when there is none in reach.
     uint64_t NearestPoly(Vec3 p, Vec3 halfExtents, Vec3& nearest) const;
 
-private:
     struct Built {
         std::vector<unsigned char> data;
         std::string error;

@@ -1,6 +1,6 @@
 #include "engine/physics/character_controller.h"
 
-#include "engine/physics/physics_internal.h"
+#include "engine/physics/internal/bullet.h"
 
 #include <cstring>
 

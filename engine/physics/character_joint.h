@@ -17,6 +17,8 @@ public:
     float swing2Limit = 40;  // about the third axis
 
     Vec3 SecondaryAxis() const override { return swingAxis; }
+
+private:
     btTypedConstraint* Create(btRigidBody& a, btRigidBody* b, const btTransform& frameA,
                               const btTransform& frameB) const override;
 };

@@ -12,6 +12,8 @@ public:
     float minAngle = -90;
     float maxAngle = 90;
 
+
+private:
     btTypedConstraint* Create(btRigidBody& a, btRigidBody* b, const btTransform& frameA,
                               const btTransform& frameB) const override;
 };

@@ -2,7 +2,7 @@
 
 #include "engine/physics/character_joint.h"
 #include "engine/physics/hinge_joint.h"
-#include "engine/physics/physics_internal.h"
+#include "engine/physics/internal/bullet.h"
 #include "engine/physics/rigidbody.h"
 
 namespace engine {

@@ -31,15 +31,15 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    // ---- used by the physics world ----
-    // Makes the constraint between `a` and `b` (null: the world) with the frames in each.
-    virtual btTypedConstraint* Create(btRigidBody& a, btRigidBody* b, const btTransform& frameA,
-                                      const btTransform& frameB) const = 0;
     // The second axis of the joint's frame (the first is `axis`).
     virtual Vec3 SecondaryAxis() const { return vec::up; }
 
 private:
     friend class PhysicsWorld;
+    // Makes the Bullet constraint between `a` and `b` (null: the world) with the frames in
+    // each; only the physics world calls it, so no library type reaches the joint's users.
+    virtual btTypedConstraint* Create(btRigidBody& a, btRigidBody* b, const btTransform& frameA,
+                                      const btTransform& frameB) const = 0;
     PhysicsWorld* physics_ = nullptr;
     btTypedConstraint* constraint_ = nullptr;
     btRigidBody* boundA_ = nullptr;

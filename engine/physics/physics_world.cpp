@@ -4,7 +4,7 @@
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
-#include "engine/physics/physics_internal.h"
+#include "engine/physics/internal/bullet.h"
 #include "engine/physics/rigidbody.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
-#include "engine/physics/physics_internal.h"
+#include "engine/physics/internal/bullet.h"
 
 namespace engine {
 

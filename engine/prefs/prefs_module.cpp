@@ -1,7 +1,7 @@
 // Opens the settings store under the data directory when the program starts.
 
 #include "engine/core/log.h"
-#include "engine/platform/app.h"
+#include "engine/platform/internal/app.h"
 #include "engine/prefs/prefs.h"
 
 #include <filesystem>

@@ -1,4 +1,5 @@
 #include "engine/render/particle_effect.h"
+#include "engine/core/component.h"
 
 #include "engine/core/world.h"
 #include "engine/render/procedural_textures.h"

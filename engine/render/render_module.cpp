@@ -1,8 +1,8 @@
 // Joins the renderer to the program: the fixture scene, and the renderer itself when the
 // program has a GL context (so the world's first frame already draws, cameras or not).
 
-#include "engine/platform/app.h"
-#include "engine/render/render_fixture.h"
+#include "engine/platform/internal/app.h"
+#include "engine/render/internal/render_fixture.h"
 #include "engine/render/render_system.h"
 
 namespace {

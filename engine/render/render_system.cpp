@@ -2,10 +2,10 @@
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
-#include "engine/platform/gl.h"
-#include "engine/platform/screenshot.h"
+#include "engine/platform/internal/gl.h"
+#include "engine/platform/internal/screenshot.h"
 #include "engine/render/camera.h"
-#include "engine/render/gl_renderer.h"
+#include "engine/render/internal/gl_renderer.h"
 #include "engine/render/light.h"
 #include "engine/render/lod_group.h"
 #include "engine/render/particle_system.h"

@@ -7,7 +7,7 @@
 // Made on first use by the components that need it: world.Service<RenderSystem>().
 
 #include "engine/core/world.h"
-#include "engine/platform/app.h"
+#include "engine/platform/internal/app.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 // Refuses a scene whose ground cannot be made, naming the object and the field, before any of
 // its objects exist (a terrain made later, by instantiation, logs and stays flat instead).
 
-#include "engine/data/yaml_scene_source.h"
+#include "engine/data/internal/yaml_scene_source.h"
 #include "engine/terrain/terrain.h"
 
 namespace engine {

@@ -1,9 +1,6 @@
 #include "game/combat/entity.h"
 
-#include "game/progress/medals.h"
-#include "game/progress/saved_data.h"
-
-#include "engine/prefs/prefs.h"
+#include "game/progress/kill_record.h"
 
 void Entity::Awake() { health = maxHealth; }
 
@@ -21,10 +18,7 @@ void Entity::Die() {
     // A second lethal hit before the object is gone at the end of the frame must not count
     // the kill again nor leave a second death object.
     if (gameObject().destroyRequested()) return;
-    if (playersKill) {
-        engine::Prefs::SetInt(SavedData::kKills, engine::Prefs::GetInt(SavedData::kKills, 0) + 1);
-        if (engine::Prefs::GetInt(SavedData::kKills, 0) == 15) Medals::Award(world(), Medals::kThird);
-    }
+    if (playersKill) KillRecord::AddPlayersKill(world());
     if (deathPrefab)
         Instantiate(*deathPrefab, transform().position(), transform().rotation());
     Destroy(&gameObject());

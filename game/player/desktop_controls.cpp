@@ -2,7 +2,8 @@
 
 #include "game/player/player_controller.h"
 
-#include "engine/platform/app.h"
+#include "engine/input/internal/input_system.h"
+#include "engine/platform/internal/app.h"
 
 #include <SDL.h>
 

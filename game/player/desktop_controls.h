@@ -10,7 +10,7 @@
 
 #include "engine/core/component.h"
 #include "engine/gui/rect.h"
-#include "engine/input/input.h"
+#include "engine/input/internal/input_system.h"
 
 class PlayerController;
 

@@ -3,7 +3,7 @@
 // walker gets from the shore up the main draw to the top.
 
 #include "engine/anim/animator_controller.h"
-#include "engine/data/yaml_scene_source.h"
+#include "engine/data/internal/yaml_scene_source.h"
 #include "engine/physics/character_controller.h"
 #include "engine/render/camera.h"
 #include "engine/render/lod_group.h"

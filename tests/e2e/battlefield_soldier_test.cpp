@@ -2,7 +2,7 @@
 // parameters leads to, deaths that nothing brings back, and the idles of the craft.
 
 #include "engine/anim/animator.h"
-#include "engine/data/yaml_scene_source.h"
+#include "engine/data/internal/yaml_scene_source.h"
 #include "tests/support/world_fixture.h"
 
 #include <functional>

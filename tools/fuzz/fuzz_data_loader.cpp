@@ -4,7 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/data/data_files.h"
-#include "engine/data/yaml_scene_source.h"
+#include "engine/data/internal/yaml_scene_source.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
-#include "engine/audio/null_audio_backend.h"
+#include "engine/audio/internal/null_audio_backend.h"
 #include "tests/support/world_fixture.h"
 
 #include <cmath>

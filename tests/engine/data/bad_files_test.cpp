@@ -2,7 +2,7 @@
 // was expected and what was found; nothing is half-loaded.
 
 #include "engine/data/data_files.h"
-#include "engine/data/yaml_scene_source.h"
+#include "engine/data/internal/yaml_scene_source.h"
 #include "tests/engine/data/data_probe.h"
 
 #include <gtest/gtest.h>

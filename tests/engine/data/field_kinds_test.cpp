@@ -3,7 +3,7 @@
 
 #include "engine/core/dump.h"
 #include "engine/data/data_files.h"
-#include "engine/data/yaml_scene_source.h"
+#include "engine/data/internal/yaml_scene_source.h"
 #include "tests/engine/data/data_probe.h"
 #include "tests/support/world_fixture.h"
 

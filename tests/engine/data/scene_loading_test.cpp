@@ -1,7 +1,7 @@
 // Scenes by name, by build index and by path; background loads with held activation; a
 // refused scene leaves the running one alone; prepare steps run on the loading thread.
 
-#include "engine/data/yaml_scene_source.h"
+#include "engine/data/internal/yaml_scene_source.h"
 #include "tests/engine/data/data_probe.h"
 #include "tests/support/world_fixture.h"
 

@@ -1,7 +1,7 @@
 // Templates loaded by name, instantiated with their references pointed into each copy, placed
 // in scenes with overrides, built on one another, and assets read from their folders.
 
-#include "engine/data/yaml_scene_source.h"
+#include "engine/data/internal/yaml_scene_source.h"
 #include "tests/engine/data/data_probe.h"
 #include "tests/support/world_fixture.h"
 

@@ -2,7 +2,7 @@
 // LANDFALL_GUI_SCREENSHOT=docs/screens/gui.png keeps the picture.
 
 #include "engine/gui/gui_system.h"
-#include "engine/platform/app.h"
+#include "engine/platform/internal/app.h"
 #include "tests/engine/gui/gui_fixture.h"
 #include "tests/support/run_game.h"
 

@@ -1,7 +1,7 @@
 // The input step: touch phases and their order, taps spread over two frames, the mouse as
 // finger 0, and keys.
 
-#include "engine/input/input.h"
+#include "engine/input/internal/input_system.h"
 #include "tests/support/world_fixture.h"
 
 #include <string>

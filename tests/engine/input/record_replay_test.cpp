@@ -1,8 +1,8 @@
 // A headless run records its input; replaying the recording gives the same world dump.
 
 #include "engine/core/component.h"
-#include "engine/input/input.h"
-#include "engine/platform/app.h"
+#include "engine/input/internal/input_system.h"
+#include "engine/platform/internal/app.h"
 
 #include "tests/support/run_game.h"
 

@@ -1,6 +1,6 @@
 // The command line.
 
-#include "engine/platform/options.h"
+#include "engine/platform/internal/options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "tests/engine/render/offscreen_gl.h"
 
 #include "engine/math/math.h"
-#include "engine/platform/gl.h"
+#include "engine/platform/internal/gl.h"
 
 #include <SDL.h>
 #include <stb/stb_image.h>

@@ -2,7 +2,7 @@
 // A GL context for render tests: a hidden window on SDL's offscreen driver (no display
 // needed) and a framebuffer of the asked size to draw into and read back.
 
-#include "engine/platform/app.h"
+#include "engine/platform/internal/app.h"
 
 #include <cstdint>
 #include <string>

@@ -3,9 +3,9 @@
 // pixels (what should be where), never byte for byte.
 
 #include "engine/render/camera.h"
-#include "engine/render/gl_renderer.h"
+#include "engine/render/internal/gl_renderer.h"
 #include "engine/render/quality_settings.h"
-#include "engine/render/render_fixture.h"
+#include "engine/render/internal/render_fixture.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screen_overlay.h"
 #include "tests/engine/render/offscreen_gl.h"

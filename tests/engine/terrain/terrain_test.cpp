@@ -1,7 +1,7 @@
 // The ground from profile keys and draws: its heights, the collider and the drawn bands built
 // from them, and fields that make no ground, in code and in a scene file.
 
-#include "engine/data/yaml_scene_source.h"
+#include "engine/data/internal/yaml_scene_source.h"
 #include "engine/physics/physics.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/terrain/terrain.h"

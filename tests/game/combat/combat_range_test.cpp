@@ -9,7 +9,7 @@
 #include "game/progress/saved_data.h"
 
 #include "engine/audio/audio_source.h"
-#include "engine/data/yaml_scene_source.h"
+#include "engine/data/internal/yaml_scene_source.h"
 #include "tests/support/prefs_fixture.h"
 
 #include <filesystem>

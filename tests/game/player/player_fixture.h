@@ -6,9 +6,9 @@
 #include "game/player/hand_anim_events.h"
 #include "game/player/player_controller.h"
 
-#include "engine/data/yaml_scene_source.h"
+#include "engine/data/internal/yaml_scene_source.h"
 #include "engine/gui/gui_system.h"
-#include "engine/input/input.h"
+#include "engine/input/internal/input_system.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "tests/support/prefs_fixture.h"

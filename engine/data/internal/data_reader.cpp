@@ -1,7 +1,7 @@
 // Values: numbers, bools, strings, enums, vectors, colours, rotations, lists, records and
 // references, each read from its YAML node or refused with what was expected.
 
-#include "engine/data/data_reader.h"
+#include "engine/data/internal/data_reader.h"
 
 #include <yaml-cpp/eventhandler.h>
 

@@ -10,9 +10,6 @@
 
 namespace engine {
 
-// 0 is no voice.
-using VoiceId = uint32_t;
-
 struct VoiceSettings {
     float gain = 1;   // 0 to 1
     float pitch = 1;  // 0 or more; 0 holds the voice where it is

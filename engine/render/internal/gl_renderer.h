@@ -9,9 +9,9 @@
 // camera follow every camera. The GL state is left at its defaults (no depth test, blending
 // or culling; program and vertex array 0), with the frame target bound, for the GUI.
 
-#include "engine/platform/app.h"
+#include "engine/platform/internal/app.h"
 #include "engine/render/render_system.h"
-#include "engine/render/shader.h"
+#include "engine/render/internal/shader.h"
 
 #include <map>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "engine/render/render_fixture.h"
+#include "engine/render/internal/render_fixture.h"
 
 #include "engine/core/component.h"
 #include "engine/render/camera.h"

@@ -2,7 +2,7 @@
 // A back end with no device: voices advance by the frame's length × their pitch, so a run
 // plays the same way every time. It keeps what it was last told, for tests to read.
 
-#include "engine/audio/audio_backend.h"
+#include "engine/audio/internal/audio_backend.h"
 
 #include <map>
 

@@ -1,6 +1,6 @@
-#include "engine/render/shader.h"
+#include "engine/render/internal/shader.h"
 
-#include "engine/platform/gl.h"
+#include "engine/platform/internal/gl.h"
 
 #include <glm/gtc/type_ptr.hpp>
 

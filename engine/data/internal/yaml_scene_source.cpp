@@ -1,4 +1,4 @@
-#include "engine/data/yaml_scene_source.h"
+#include "engine/data/internal/yaml_scene_source.h"
 
 #include <cstdlib>
 #include <filesystem>

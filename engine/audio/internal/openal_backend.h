@@ -3,7 +3,7 @@
 // where a sound lies from the listener, so the OpenAL listener itself never moves and its gain
 // is the master volume.
 
-#include "engine/audio/audio_backend.h"
+#include "engine/audio/internal/audio_backend.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>

@@ -1,6 +1,6 @@
-#include "engine/platform/screenshot.h"
+#include "engine/platform/internal/screenshot.h"
 
-#include "engine/platform/gl.h"
+#include "engine/platform/internal/gl.h"
 
 #include <SDL.h>
 #include <stb/stb_image_write.h>

@@ -3,7 +3,7 @@
 // that share a texture. Needs a current GL 3.3 core or GLES 3.0 context.
 
 #include "engine/gui/draw_list.h"
-#include "engine/render/shader.h"
+#include "engine/render/internal/shader.h"
 
 #include <map>
 #include <memory>

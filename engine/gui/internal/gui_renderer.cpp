@@ -1,7 +1,7 @@
-#include "engine/gui/gui_renderer.h"
+#include "engine/gui/internal/gui_renderer.h"
 
 #include "engine/gui/gui_system.h"
-#include "engine/platform/gl.h"
+#include "engine/platform/internal/gl.h"
 
 #include <cstddef>
 

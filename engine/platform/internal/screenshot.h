@@ -1,7 +1,7 @@
 #pragma once
 // Writes what a framebuffer holds as an opaque PNG.
 
-#include "engine/platform/app.h"
+#include "engine/platform/internal/app.h"
 
 #include <string>
 

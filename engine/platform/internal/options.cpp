@@ -1,4 +1,4 @@
-#include "engine/platform/options.h"
+#include "engine/platform/internal/options.h"
 
 #include <cerrno>
 #include <cmath>

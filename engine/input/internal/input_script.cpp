@@ -1,4 +1,4 @@
-#include "engine/input/input_script.h"
+#include "engine/input/internal/input_script.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "engine/audio/null_audio_backend.h"
+#include "engine/audio/internal/null_audio_backend.h"
 
 #include <cmath>
 

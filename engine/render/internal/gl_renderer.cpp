@@ -1,8 +1,8 @@
-#include "engine/render/gl_renderer.h"
+#include "engine/render/internal/gl_renderer.h"
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
-#include "engine/platform/gl.h"
+#include "engine/platform/internal/gl.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/lod_group.h"

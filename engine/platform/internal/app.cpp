@@ -1,9 +1,9 @@
-#include "engine/platform/app.h"
+#include "engine/platform/internal/app.h"
 
 #include "engine/core/dump.h"
 #include "engine/core/log.h"
-#include "engine/platform/gl.h"
-#include "engine/platform/screenshot.h"
+#include "engine/platform/internal/gl.h"
+#include "engine/platform/internal/screenshot.h"
 
 #include <SDL.h>
 

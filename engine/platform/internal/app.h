@@ -1,0 +1,83 @@
+#pragma once
+// The program: a window with a GL context (or none, headless), the world, and the frame loop.
+// Engine modules (data, rendering, input, audio...) join through module hooks registered at
+// static initialisation, so the loop knows none of them by name.
+
+#include "engine/core/world.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/internal/options.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace engine::platform {
+
+class App;
+
+// The framebuffer the frame is rendered into: 0 is the window; headless runs with a GL
+// context render into an offscreen one of the requested size.
+struct FrameTarget {
+    unsigned framebuffer = 0;
+    int width = 0;
+    int height = 0;
+};
+
+struct Module {
+    const char* name;
+    int order;  // lower first
+    // Called once the world exists (and the GL context, when there is one). Returning false
+    // with `error` set stops the program with exit code 2.
+    std::function<bool(App&, std::string& error)> start;
+    // Called before the world is torn down.
+    std::function<void(App&)> stop;
+};
+
+// Registers a module; use from a static initialiser.
+bool RegisterModule(Module m);
+
+class App {
+public:
+    explicit App(Options options);
+    ~App();
+
+    // Runs until quit or the frame count is reached. Returns the process exit code.
+    int Run();
+
+    const Options& options() const { return options_; }
+    World& world() { return *world_; }
+    const std::string& dataDir() const { return dataDir_; }
+    bool hasWindow() const { return window_ != nullptr && !options_.headless; }
+    bool hasGL() const { return glContext_ != nullptr; }
+    SDL_Window* window() const { return window_; }
+    const FrameTarget& frameTarget() const { return target_; }
+    static App* Current();
+
+    // Every SDL event of the frame goes to these, in order, before the world's input step.
+    void AddEventHandler(std::function<void(const SDL_Event&)> handler);
+    // Frames run so far.
+    int frame() const { return frame_; }
+
+private:
+    bool StartVideo(std::string& error);
+    void PumpEvents();
+    void Resize(int w, int h);
+    bool WriteScreenshot(const std::string& path, std::string& error);
+    void ToggleFullscreen();
+
+    Options options_;
+    std::unique_ptr<World> world_;
+    std::string dataDir_;
+    SDL_Window* window_ = nullptr;
+    void* glContext_ = nullptr;
+    FrameTarget target_;
+    unsigned offscreenColor_ = 0, offscreenDepth_ = 0;
+    std::vector<std::function<void(const SDL_Event&)>> eventHandlers_;
+    int frame_ = 0;
+    bool quit_ = false;
+};
+
+}  // namespace engine::platform
