@@ -119,7 +119,7 @@ bool RoutineRunner::WaitOver() const {
     switch (wait_) {
         case WaitKind::None:
         case WaitKind::NextFrame: return true;
-        case WaitKind::GameTime: return world_.time.time >= waitUntil_;
+        case WaitKind::GameTime: return world_.time.Reached(waitUntil_);
         case WaitKind::Realtime: return world_.time.unscaledTime >= waitUntil_;
         case WaitKind::Until: return !until_ || until_();
     }

@@ -24,6 +24,15 @@ struct Clock {
     bool inFixedStep = false;
 
     void Advance(float realDelta);
+
+    // The game time a hook sees: inside a fixed step the step's own time, else the frame's.
+    double now() const { return inFixedStep ? fixedTime : time; }
+    // Whether game time has reached `due` (a moment reckoned as now() plus a float interval).
+    // The clock is a sum of float frame times, so a moment that falls exactly on a frame can
+    // come out a few billionths of a second short of it (five frames of 1/50 against 0.1);
+    // a tolerance far below any frame keeps such a moment on its frame.
+    bool Reached(double due) const { return now() + kDueTolerance >= due; }
+    static constexpr double kDueTolerance = 1e-5;
 };
 
 // PCG32: small, fast, and the same sequence on every platform for a given seed.

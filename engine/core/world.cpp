@@ -340,7 +340,7 @@ void World::DestroySceneObjects() {
 
 void World::RunDelayedDestroys() {
     for (size_t i = 0; i < delayedDestroys_.size();) {
-        if (delayedDestroys_[i].due <= time.time) {
+        if (time.Reached(delayedDestroys_[i].due)) {
             if (Object* o = delayedDestroys_[i].target.object()) Destroy(o);
             delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<long>(i));
         } else {
@@ -399,7 +399,7 @@ void World::RunInvokes() {
     for (;;) {
         PendingCall* next = nullptr;
         for (auto& c : calls_)
-            if (c.due <= time.time && (!next || c.due < next->due ||
+            if (time.Reached(c.due) && (!next || c.due < next->due ||
                                        (c.due == next->due && c.order < next->order)))
                 next = &c;
         if (!next) break;

@@ -4,6 +4,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
+#include "engine/physics/rigidbody.h"
 
 namespace {
 
@@ -11,6 +12,12 @@ constexpr float kLifetime = 8;
 enum Effect : size_t { kBlood = 0, kSand = 1, kWater = 2, kMetal = 3 };
 
 }  // namespace
+
+void Bullet::Awake() {
+    // The round keeps the heading the gun gave it: a contact would otherwise spin it before
+    // OnCollisionEnter reads it, and the blood would point wherever the spin left it.
+    if (auto* body = GetComponent<engine::Rigidbody>()) body->freezeRotation = true;
+}
 
 void Bullet::Start() { Destroy(&gameObject(), kLifetime); }
 
@@ -29,7 +36,7 @@ void Bullet::OnCollisionEnter(const engine::Collision& collision) {
     Entity* nearest = own ? own : struck.GetComponentInParent<Entity>();
     if (nearest && nearest->enabled()) {
         nearest->TakeDamage(damage);
-        // Blood follows the bullet's direction.
+        // Blood follows the bullet's direction of flight (its rotation is frozen).
         LeaveEffect(kBlood, point, transform().rotation());
     } else if (!nearest) {
         // Surface effects stand upright, whatever the bullet's direction.

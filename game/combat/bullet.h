@@ -13,6 +13,7 @@ public:
     // Impact effects in a fixed order: blood (any actor), sand, water, metal.
     std::vector<engine::TemplateRef> bloodSandWaterMetal;
 
+    void Awake() override;
     void Start() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
 

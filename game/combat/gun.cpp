@@ -17,7 +17,6 @@ namespace {
 // A player's shot at something this close (a wall in the face) fires straight along the gun
 // instead of swinging the muzzle toward a point beside it.
 constexpr float kClosestAimedHit = 4;
-float Now(const engine::World& world) { return static_cast<float>(world.time.time); }
 
 // A gun nobody carries: the default steps.
 GunOwner gNoOwner;
@@ -38,7 +37,7 @@ void Gun::Start() {
 }
 
 bool Gun::CanShoot() const {
-    return currentAmmoInMag != 0 && !reloading && Now(world()) >= nextPossibleShootTime;
+    return currentAmmoInMag != 0 && !reloading && world().time.Reached(nextPossibleShootTime);
 }
 
 void Gun::Shoot() {
@@ -97,7 +96,7 @@ void Gun::FireBullets() {
             if (auto* body = b->GetComponent<engine::Rigidbody>())
                 body->AddForce(b->transform().forward() * bulletSpeed, engine::ForceMode::Force);
         }
-        nextPossibleShootTime = Now(world()) + secondsBetweenShots;
+        nextPossibleShootTime = world().time.now() + secondsBetweenShots;
     }
 }
 

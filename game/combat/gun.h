@@ -75,7 +75,9 @@ private:
     void EjectShell();
 
     float bulletSpeed = 7000;  // a plain force, spread over one physics step
-    float nextPossibleShootTime = 0;
+    // Game time in double, as the clock keeps it: a float of the clock loses the round due on
+    // a frame once play has run a few seconds.
+    double nextPossibleShootTime = 0;
 };
 
 REFLECT_ENUM(Gun::GunType, Semi, Auto)

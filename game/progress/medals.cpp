@@ -7,7 +7,7 @@
 bool Medals::Award(engine::World& world, int medal, bool store) {
     auto& earned = MainMenu::medalsEarned;
     if (medal < 0 || medal >= 6) return false;
-    if (earned.size() < 6) earned.resize(6, false);
+    SavedData::MergeStoredMedals();
     if (earned[static_cast<size_t>(medal)]) return false;
     earned[static_cast<size_t>(medal)] = true;
     if (store) SavedData::WriteBoolArray(SavedData::kMedalsWon, earned);

@@ -5,6 +5,8 @@
 
 #include "engine/prefs/prefs.h"
 
+#include <algorithm>
+
 bool SavedData::WriteBoolArray(std::string_view key, const std::vector<bool>& flags) {
     return engine::Prefs::SetString(key, PackedBoolArray::Encode(flags));
 }
@@ -28,6 +30,14 @@ void SavedData::LoadMedals() {
         MainMenu::medalsEarned.assign(6, false);
         WriteBoolArray(kMedalsWon, MainMenu::medalsEarned);
     }
+}
+
+void SavedData::MergeStoredMedals() {
+    auto& earned = MainMenu::medalsEarned;
+    std::vector<bool> stored = ReadBoolArray(kMedalsWon);
+    if (earned.size() < std::max<size_t>(6, stored.size())) earned.resize(std::max<size_t>(6, stored.size()), false);
+    for (size_t i = 0; i < stored.size(); ++i)
+        if (stored[i]) earned[i] = true;
 }
 
 void SavedData::WipeKeepingKillsAndMedals() {

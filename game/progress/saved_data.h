@@ -34,6 +34,10 @@ struct SavedData {
     // The stored medals become MainMenu::medalsEarned when they hold 3 or more flags;
     // otherwise six false flags do, and are stored at once.
     static void LoadMedals();
+    // Adds every flag stored in "MedalsWon" to MainMenu::medalsEarned (six flags at least), so
+    // that an award never writes back an array that lacks a medal earned in an earlier run:
+    // the game may have started in the mission, where the menu never loaded them.
+    static void MergeStoredMedals();
     // The wipe after the closing sequence awarded its medals: store the medals, then clear
     // everything but "Kills" and "MedalsWon".
     static void WipeKeepingKillsAndMedals();

@@ -74,6 +74,28 @@ TEST_F(InvokeTest, RepeatingCallKeepsItsRhythmAndCatchesUpOverLongFrames) {
     EXPECT_EQ(Count("Tick"), 3u);
 }
 
+TEST_F(InvokeTest, ACallDueOnAFrameRunsOnThatFrameWhateverTheFrameTime) {
+    struct Case {
+        float frame;
+        float delay;
+        int runsOnFrame;
+    } cases[] = {
+        {1.0f / 50, 0.1f, 5},  // five float frames of 0.02 sum to a hair under 0.1
+        {1.0f / 50, 1.0f, 50},
+        {1.0f / 60, 0.1f, 6},
+        {1.0f / 30, 0.1f, 3},
+        {0.1f, 0.3f, 3},
+    };
+    for (const Case& k : cases) {
+        world.time = engine::Clock{};
+        c->calls.clear();
+        c->Invoke("Ping", k.delay);
+        Step(k.runsOnFrame + 2, k.frame);
+        EXPECT_EQ(c->calls, (std::vector<std::string>{"Ping@" + std::to_string(k.runsOnFrame)}))
+            << k.delay << " s at frames of " << k.frame << " s";
+    }
+}
+
 TEST_F(InvokeTest, CancelAllOrByName) {
     c->InvokeRepeating("Tick", 0, 0.1f);
     c->Invoke("Ping", 0.2f);

@@ -109,6 +109,15 @@ INSTANTIATE_TEST_SUITE_P(
                       WaitCase{"ZeroWaitsOneFrame", false, 1, 0.0f, 1.0f / 60, true}),
     [](const auto& p) { return std::string(p.param.name); });
 
+TEST_F(RoutineTest, AWaitThatEndsOnAFrameEndsOnThatFrame) {
+    // Five float frames of 0.02 s sum to a hair under 0.1 s.
+    host->StartCoroutine(host->Waits(0.1f, false));
+    Step(4, 1.0f / 50);
+    EXPECT_EQ(host->steps.size(), 1u);
+    Step(1, 1.0f / 50);
+    EXPECT_EQ(host->steps.size(), 2u);
+}
+
 TEST_F(RoutineTest, ZeroWaitNeverResumesInTheSameFrame) {
     host->StartCoroutine(host->Waits(0, false));
     EXPECT_EQ(host->steps.size(), 1u);

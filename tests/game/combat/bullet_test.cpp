@@ -87,6 +87,23 @@ TEST_F(BulletTest, TheStruckColliderDecidesDamageAndEffect) {
     }
 }
 
+TEST_F(BulletTest, BloodFollowsTheDirectionTheRoundFlewIn) {
+    // Glancing contacts spin a free sphere; the blood must still point along the flight.
+    const Quat headings[] = {Euler(0, 15, 0), Euler(0, -40, 0), Euler(-20, 30, 0), Euler(10, 60, 0), Euler(0, 0, 0)};
+    for (const Quat& heading : headings) {
+        GameObject* soldier = Wall("Soldier", {0, 1, 6}, {30, 30, 0.5f});
+        soldier->AddComponent<Entity>();
+        Fire({0, 1, 0}, heading);
+        PhysicsSteps(10);
+        GameObject* blood = world.Find("Blood");
+        ASSERT_NE(blood, nullptr) << ToEuler(heading).y;
+        EXPECT_LT(Angle(blood->transform().rotation(), heading), 0.5f)
+            << "flew at " << ToEuler(heading).x << ", " << ToEuler(heading).y << "; blood at "
+            << ToEuler(blood->transform().rotation()).x << ", " << ToEuler(blood->transform().rotation()).y;
+        Clear();
+    }
+}
+
 TEST_F(BulletTest, ARoundStrikesOnceEvenWhenItTouchesTwoThingsBeforeItIsGone) {
     // Two actors in the same place, both touched in the same step.
     GameObject* left = Wall("Left", {0, 1, 5}, {2, 2, 0.5f});

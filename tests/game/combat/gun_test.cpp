@@ -18,6 +18,22 @@ using combat_test::Rig;
 
 class GunTest : public CombatTest {};
 
+// Pulls the trigger of its gun in every physics step.
+class GunTestStepTrigger : public Component {
+    COMPONENT(GunTestStepTrigger)
+public:
+    Gun* gun = nullptr;
+    void FixedUpdate() override {
+        if (gun) gun->Shoot();
+    }
+};
+
+}  // namespace
+
+REFLECT(GunTestStepTrigger)
+
+namespace {
+
 float AngleBetween(Vec3 a, Vec3 b) { return Angle(a, b); }
 
 TEST_F(GunTest, ShotsAreAtLeastTheIntervalApartAndComeOnTheFirstFrameAllowed) {
@@ -47,6 +63,51 @@ TEST_F(GunTest, ShotsAreAtLeastTheIntervalApartAndComeOnTheFirstFrameAllowed) {
         }
         Clear();
     }
+}
+
+TEST_F(GunTest, AHeldTriggerFiresEveryRoundThatFallsDueHoweverLongTheGameHasRun) {
+    struct Case {
+        float shotsPerMinute;
+        float frame;
+        float playedBefore;  // seconds of play before the trigger goes down
+        int framesHeld;
+        int shots;
+    } cases[] = {
+        {600, 1.0f / 60, 0, 600, 100},  // ten seconds from the start
+        {600, 1.0f / 60, 10, 60, 10},   // one second, ten seconds into play
+        {600, 1.0f / 60, 10, 300, 50},
+        {600, 1.0f / 30, 1000, 300, 100},
+        {600, 1.0f / 50, 0, 500, 100},  // five frames of 0.02 sum to a hair under 0.1
+        {600, 0.1f, 0, 100, 100},       // one shot a frame, exactly
+        {3000, 0.02f, 100, 50, 50},
+        {60, 1.0f / 60, 3600, 600, 10},
+    };
+    for (const Case& c : cases) {
+        world.time = Clock{};
+        Rig r = MakeRig(Owner::NewAlly);
+        r.gun->shotsPerMinute = c.shotsPerMinute;
+        Step(1, c.frame);
+        r.gun->ammoPerMag = r.gun->currentAmmoInMag = 1000000;
+        Step(static_cast<int>(c.playedBefore / c.frame + 0.5f), c.frame);
+        for (int i = 0; i < c.framesHeld; ++i) {
+            r.gun->Shoot();
+            Step(1, c.frame);
+        }
+        EXPECT_EQ(r.gun->ammoPerMag - r.gun->currentAmmoInMag, c.shots)
+            << c.shotsPerMinute << " a minute, frames of " << c.frame << " s, from " << c.playedBefore << " s";
+        Clear();
+    }
+}
+
+TEST_F(GunTest, AGunFiredFromThePhysicsStepKeepsTheStepsClock) {
+    // A 3000-a-minute gun wants a round every 0.02 s step; frames of 0.1 s hold five steps.
+    Rig r = MakeRig(Owner::NewAlly);
+    r.gun->shotsPerMinute = 3000;
+    r.root->AddComponent<GunTestStepTrigger>()->gun = r.gun;
+    Step(1, 0.1f);
+    r.gun->ammoPerMag = r.gun->currentAmmoInMag = 1000;
+    Step(20, 0.1f);
+    EXPECT_EQ(r.gun->ammoPerMag - r.gun->currentAmmoInMag, 100);
 }
 
 TEST_F(GunTest, ARateOfZeroOrLessIsNamedInTheLog) {

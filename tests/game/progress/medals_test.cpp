@@ -53,4 +53,33 @@ TEST_F(MedalsTest, AnAwardHappensOnceAndStoresUnlessToldNotTo) {
     }
 }
 
+TEST_F(MedalsTest, AnAwardKeepsEveryStoredFlagWhicheverSceneStartedTheGame) {
+    // The mission started directly: the menu never loaded the stored flags into memory.
+    using Flags = std::vector<bool>;
+    struct Case {
+        const char* what;
+        const char* stored;  // the "MedalsWon" text; null: absent
+        bool awarded;
+        Flags storedAfter;
+    } cases[] = {
+        {"medal 0 stored earlier", "AgYAAAAB", true, {true, false, true, false, false, false}},
+        {"medal 2 itself stored earlier", "AgYAAAAE", false, {false, false, true, false, false, false}},
+        {"three flags stored", "AgMAAAAB", true, {true, false, true, false, false, false}},
+        {"nothing stored", nullptr, true, {false, false, true, false, false, false}},
+        {"a damaged entry", "AgY=", true, {false, false, true, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        Prefs::DeleteAll();
+        if (c.stored) Prefs::SetString(SavedData::kMedalsWon, c.stored);
+        MainMenu::medalsEarned.assign(6, false);
+        FadeGUI* overlay = world.CreateObject("Overlay")->AddComponent<FadeGUI>();
+        EXPECT_EQ(Medals::Award(world, Medals::kThird), c.awarded) << c.what;
+        EXPECT_EQ(overlay->medalName(), c.awarded ? "Third" : "") << c.what;
+        EXPECT_EQ(SavedData::ReadBoolArray(SavedData::kMedalsWon), c.storedAfter) << c.what;
+        EXPECT_EQ(MainMenu::medalsEarned, c.storedAfter) << c.what;
+        world.DestroySceneObjects();
+        world.FlushDestruction();
+    }
+}
+
 }  // namespace
