@@ -2,8 +2,17 @@
 
 #include "game/combat/gun.h"
 
+#include "engine/anim/animator.h"
+#include "engine/nav/nav_mesh_agent.h"
+
 void Enemies::AimGun(Gun& gun) {
     if (gun.aimPoint && attackTarget) gun.aimPoint->LookAt(attackTarget->position());
 }
 
-REFLECT_DERIVED(Enemies, Entity, FIELDS(eType, attackTarget))
+void Enemies::CloseIn(float distance) {
+    if (distance > attackRange / 2) WalkTo(attackTarget->position());
+}
+
+REFLECT_DERIVED(Enemies, Rifleman,
+                FIELDS(eType, targetTag, agent, attackTarget, runSpeed, attackRange, stopDistance,
+                       currentAnim, mainGun, injured))

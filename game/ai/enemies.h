@@ -1,21 +1,19 @@
 #pragma once
-// An enemy rifleman. So far this carries only what the gun reads of it (its target) and its
-// kind; walking, targeting and dying are still to come.
+// An enemy rifleman: stands and fires (Stationary) or walks toward its target (Chase), and
+// fires at anything carrying its targetTag within attackRange.
 
-#include "game/combat/entity.h"
-#include "game/combat/gun_owner.h"
+#include "game/ai/rifleman.h"
 
-class Enemies : public Entity, public GunOwner {
+class Enemies : public Rifleman {
     COMPONENT(Enemies)
 public:
-    enum class EnemyType { Stationary = 0, Chase = 1 };
-
-    EnemyType eType = EnemyType::Stationary;
-    engine::Ref<engine::Transform> attackTarget;
+    using EnemyType = Rifleman::EnemyType;
 
     // The gun aims at the target; an empty magazine refills itself after 2 s.
     void AimGun(Gun& gun) override;
     float RefillDelay() const override { return 2; }
-};
 
-REFLECT_ENUM(Enemies::EnemyType, Stationary, Chase)
+protected:
+    // Walks to the target itself, and only while it is farther than half the range.
+    void CloseIn(float distance) override;
+};

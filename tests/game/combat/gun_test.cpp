@@ -228,11 +228,13 @@ TEST_F(GunTest, EachOwnerAimsItsOwnWay) {
         r.aim->SetForward(Vec3(0, 0.2f, 1));
         Transform* target = &world.CreateObject("Target")->transform();
         target->SetPosition({10, 0, 10});
+        // The target is given after the first frame, so that a soldier has not yet turned its
+        // body (and its gun) toward it when the gun fires.
+        Step();
         if (c.targetSet) {
             if (auto* a = r.root->GetComponent<Allies>()) a->attackTarget = target;
             if (auto* e = r.root->GetComponent<Enemies>()) e->attackTarget = target;
         }
-        Step();
         r.gun->Shoot();
         EXPECT_LT(AngleBetween(r.aim->forward(), c.expectedForward), 0.01f)
             << OwnerName(c.owner) << (c.targetSet ? " with" : " without") << " a target";
