@@ -4,14 +4,16 @@
 // virtual stick on the left half of the screen, a look drag on the right half, and the HUD's
 // buttons. The class is split by concern: player_movement.cpp (touches, walking, the view),
 // player_hud.cpp (the HUD and its touch rules), player_weapons.cpp (firing, aiming, crouching,
-// the weapon picker, the memento) and player_health.cpp (health, mental health, injury, the
-// blast sound, death).
+// the weapon picker, the memento), player_health.cpp (health, mental health, injury, the
+// blast sound), player_death.cpp (death, the carry to a rifleman, respawn, the fall out of the
+// landing craft) and player_water.cpp (wading).
 //
 // Shared player state lives in statics, because the hands rig replaces the player object by a
 // fresh copy of the template "Player" at every respawn and scripted hand-over.
 
 #include "game/combat/entity.h"
 #include "game/combat/gun.h"
+#include "game/combat/wader.h"
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
@@ -21,7 +23,7 @@
 
 #include <vector>
 
-class PlayerController : public Entity, public GunOwner {
+class PlayerController : public Entity, public GunOwner, public Wader {
     COMPONENT(PlayerController)
 public:
     // ---- shared by every player object ----
@@ -75,12 +77,13 @@ public:
 
     // ---- health (player_health.cpp) ----
     void TakeDamage(float dmg) override;
-    void Die() override;
     // A negative amount restores; the meter stays within [0, 100].
     void TakeMentalDamage(float dmg);
     void BoomBaby(bool endy);
 
     // ---- death and respawn (player_death.cpp) ----
+    // Counts the death, leaves the body behind and carries the view to the nearest rifleman.
+    void Die() override;
     // Called at the end of the carry to the rifleman the player becomes.
     void Respawn();
     // Called by the landing craft when it is hit: the player is thrown out.
@@ -88,6 +91,12 @@ public:
     // The blast sound on the player's own audio source: to `goal` over `speed` seconds, then,
     // unless `end`, a hold of 6 seconds and a fade out over 2.
     engine::Routine VolumeChange(float goal, float speed, bool end);
+    // The whole explosion fall, from the hit to walking again: looking is off until it ends.
+    static constexpr float kFallSeconds = 9.25f;
+
+    // ---- wading (player_water.cpp) ----
+    void EnterWater() override;
+    void LeaveWater() override;
 
     // ---- weapons and actions (player_weapons.cpp) ----
     // The player's gun aims along the centre of the view; the hands rig refills it, so an
@@ -154,6 +163,19 @@ private:
     void IsLooking();
     engine::Routine AimUp();
     void SetFieldOfView(float degrees);
+
+    // ---- death and respawn (player_death.cpp) ----
+    engine::GameObject* FindClosestTarget(const std::string& find) const;
+    // Moves the body from its pose now to (end, endRotation) over `seconds`, by the one tween
+    // rule; `turn` false keeps the rotation.
+    engine::Routine MoveBody(engine::Vec3 end, engine::Quat endRotation, bool turn, float seconds);
+    engine::Routine DeadMoveBack();
+    engine::Routine DeadMoveUp();
+    engine::Routine DeadMoveOver();
+    engine::Routine FlyBack();
+    engine::Routine FlyDown();
+    engine::Routine FallDown();
+    engine::Routine MoveForward();
 
     // ---- health (player_health.cpp) ----
     void AdjustLengthHP();

@@ -7,11 +7,8 @@
 #include "game/player/player_controller.h"
 
 #include "game/frontend/tween.h"
-#include "game/progress/medals.h"
-#include "game/progress/saved_data.h"
 
 #include "engine/audio/audio_listener.h"
-#include "engine/prefs/prefs.h"
 
 namespace {
 
@@ -99,20 +96,4 @@ engine::Routine PlayerController::VolumeChange(float goal, float speed, bool end
     }
     co_await engine::WaitSeconds(6);
     StartCoroutine(VolumeChange(0, 2, true));
-}
-
-void PlayerController::Die() {
-    if (dead) return;
-    // The first death ever earns medal 4.
-    Medals::Award(world(), Medals::kFifth);
-    if (aiming || aimingDownSight) SwapAim();
-    engine::Prefs::SetInt(SavedData::kDeaths, engine::Prefs::GetInt(SavedData::kDeaths, 0) + 1);
-    ++deaths;
-    dead = true;
-    if (deathPrefab) {
-        engine::GameObject* body = Instantiate(*deathPrefab, transform().position(), transform().rotation());
-        if (auto* e = body ? body->GetComponent<Entity>() : nullptr) e->TakeDamage(1000);
-    }
-    if (cam && cam->childCount() > 0) cam->GetChild(0)->gameObject().SetActive(false);
-    // The flight to the nearest squad rifleman and the respawn come with the death sequences.
 }
