@@ -14,7 +14,7 @@ REFLECT_RECORD(engine::GUIBackground, FIELDS(color, gradient, gradientColor, cor
                                              icon, iconColor, iconAccent, iconScale))
 REFLECT_RECORD(engine::GUIStyleState, FIELDS(background, textColor))
 REFLECT_RECORD(engine::GUIStyle, FIELDS(name, normal, pressedTint, fontSize, fontStyle, alignment, wordWrap, padding,
-                                        margin, contentOffset, fixedWidth, fixedHeight, stretchWidth, stretchHeight))
+                                        margin, contentOffset, fixedWidth, fixedHeight, stretchWidth, stretchHeight, caption, takesPresses))
 REFLECT_RECORD(engine::GUISkin, FIELDS(box, label, button, horizontalSlider, horizontalSliderThumb, customStyles))
 REFLECT_RECORD(engine::GUITexture, FIELDS(picture))
 REGISTER_ASSET(engine::GUISkin, "skins")

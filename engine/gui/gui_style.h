@@ -81,6 +81,13 @@ public:
     float fixedHeight = 0;
     bool stretchWidth = true;
     bool stretchHeight = false;
+    // Drawn when a call gives no text of its own: a picture's words ("Loading", "Medal Earned")
+    // belong to the style like its shapes.
+    std::string caption;
+    // A box of this style, drawn with some opacity, takes the presses that land on it: the
+    // controls under it (earlier in its pass, or in passes below) get none. A veil or a
+    // loading screen sets it; a decorative box leaves it off.
+    bool takesPresses = false;
 
     static constexpr int kDefaultFontSize = 16;
     int effectiveFontSize() const { return fontSize > 0 ? fontSize : kDefaultFontSize; }

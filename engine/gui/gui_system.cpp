@@ -125,7 +125,7 @@ void GuiSystem::UpdateHolds() {
         for (auto pass = passes_.rbegin(); pass != passes_.rend() && !taken; ++pass)
             for (auto c = pass->controls.rbegin(); c != pass->controls.rend(); ++c)
                 if (c->rect.Contains(at)) {
-                    holds_.push_back({p.fingerId, pass->owner, c->id});
+                    if (!c->shield) holds_.push_back({p.fingerId, pass->owner, c->id});
                     taken = true;
                     break;
                 }
@@ -155,6 +155,9 @@ GuiSystem::ControlState GuiSystem::Control(const Rect& hit) {
 }
 
 void GuiSystem::Draw(GuiDrawItem::Kind kind, const Rect& r, const GUIStyle& style, std::string_view text, bool pressed) {
+    if (text.empty()) text = style.caption;
+    if (kind == GuiDrawItem::Kind::Box && style.takesPresses && GUI::color.a > 0)
+        pass_->controls.push_back({-1, r, true});
     pass_->items.push_back({kind, r, style.name, std::string(text), GUI::color, pressed});
     if (!building_) return;
     Color tint = pressed ? GUI::color * style.pressedTint : GUI::color;

@@ -33,10 +33,12 @@ struct GuiDrawItem {
     bool pressed = false;
 };
 
-// A control that presses can reach: its number in its pass and its rectangle.
+// What presses can reach, in drawing order: a control (its number in its pass and its
+// rectangle), or a box that takes presses and gives them to nobody (`shield`).
 struct GuiControl {
     int id = 0;
     Rect rect;
+    bool shield = false;
 };
 
 struct GuiPass {

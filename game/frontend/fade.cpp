@@ -2,19 +2,18 @@
 
 #include "game/frontend/tween.h"
 
-#include "engine/audio/audio_system.h"
+#include "engine/audio/audio_listener.h"
 
 void Fade::Awake() {
     alphaVal = 1;
-    world().Service<engine::AudioSystem>().SetMasterVolume(0);
+    engine::AudioListener::SetVolume(0);
 }
 
 engine::Routine Fade::FadeScreen(float goal, float speed) { co_await Tween(alphaVal, goal, speed); }
 
 engine::Routine Fade::FadeAudio(float goal, float speed) {
-    (void)goal;
-    (void)speed;
-    co_return;
+    co_await Tween([] { return engine::AudioListener::volume(); }, [](float v) { engine::AudioListener::SetVolume(v); },
+                   goal, speed);
 }
 
 REFLECT(Fade)

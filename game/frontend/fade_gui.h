@@ -1,38 +1,98 @@
 #pragma once
-// The overlay above everything: fades, cards and notices. This part carries the medal notice.
+// The overlay above everything else: the black screen at the shared fade, the typed cards on
+// it (the mission's intro with the soldier's name, the death card with the fallen soldier's
+// years and the next soldier's name), the "Progress saved" and medal notices, and the loading
+// screen with its rotating word and progress bar. It also loads scenes in the background and
+// fades every scene in. One sits in the menu scene and one below each player object.
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
+#include "engine/gui/gui_style.h"
 
+#include <memory>
 #include <string>
+#include <vector>
+
+class PlayerController;
 
 class FadeGUI : public engine::Component {
     COMPONENT(FadeGUI)
 public:
+    // ---- scene data ----
+    engine::AssetRef<engine::GUISkin> skin;      // "Black", "Medal Earned", "<medal>Unlocked", its label
+    engine::AssetRef<engine::GUISkin> loadSkin;  // "Black", the loading words, "LoadingFill", "LoadingBackground"
+    engine::Ref<PlayerController> pC;            // set by the intro when the scene has a player
+    std::vector<engine::Ref<engine::GameObject>> objToActivate;  // activated when the intro ends
+
+    // ---- the loading screen ----
+    float loadBarLength = 0;  // the bar's full length in pixels: a screen width / 1.5
+    float loadBarProg = 0;    // the filled part
+    bool loading = false;     // the loading screen is up, until the scene is replaced
+    std::vector<std::string> loadingWords{"Loading", "Loading1", "Loading2", "Loading3"};
+    int loadingInt = 0;       // the word shown
+
+    // ---- the typewriter and the names ----
+    bool typing = true;
+    std::string firstNames;  // "|"-separated, at least 99
+    std::vector<std::string> firstNamesCut;
+    std::string lastNames;   // "|"-separated, at least 100
+    std::vector<std::string> lastNamesCut;
+    // The lines to type. The mission's scene data gives four (two card lines, then the two the
+    // intro fills with the soldier's name and an empty line); afterwards two, element 0 the
+    // current soldier's name. The hands rig hands this array on to a re-created player.
+    std::vector<std::string> writing;
+    std::string typedWords;  // what the black screen shows
+    std::string lastWord;    // typing stops once typedWords ends with it
+    int currentLine = 0;
+    int currentLetter = 0;
+    float typeSpeed = 0.1f;  // seconds of real time per character
+    std::vector<engine::AudioClipRef> soundObjs;  // 0: the typewriter's click
+    std::vector<std::string> boi;  // the words lastWord was taken from
+
+    // ---- set by the mission and the player ----
+    bool showDeadGuy = false;  // draw typedWords on the black screen (the player's death sets it)
+    bool spawned = false;      // this overlay came with a player re-created mid-mission
+    bool loaded = false;       // the mission was resumed from a saved phase
+    float savingAlpha = 0;
+
+    void Awake() override;
+    void Start() override;
+    void OnGUI() override;
+
+    // Shows the loading screen and loads the scene of that name behind it.
+    void StartLoading(std::string levelName);
+    engine::Routine LoadLevelWithRealProgress(std::string scon);
+    // The saving notice (not started): in over 1 s of game time, held 1 s of real time, out.
+    engine::Routine ShowSaving();
+    // Starts the death card: the fallen soldier's years typed under his name, then the next
+    // soldier's name on a cleared card. The caller sets showDeadGuy first.
+    void SetChar();
     // Starts the medal notice for a medal-number name ("Third"): the banner and the medal's
     // picture fade in over a second, stay two and fade out over one.
     void ShowMedal(std::string medName);
-
-    // ---- set by the mission and the player ----
-    bool loaded = false;       // a resumed phase: no intro card
-    bool spawned = false;      // a player made by the hands rig
-    bool writing = false;      // a card is being typed
-    bool showDeadGuy = false;  // the next card is the death card
-
-    // Shows the loading screen and loads the scene of that name.
-    void StartLoading(std::string levelName);
-    // The saving notice (not started).
-    engine::Routine ShowSaving();
-    // Starts the death card.
-    void SetChar();
     engine::Routine DoMedal(std::string medName);
 
     const std::string& medalName() const { return medalName_; }
     float medalsAlpha() const { return medalsAlpha_; }
 
-private:
-    // The shared notice curve: in over 1 s of game time, hold 2 s unscaled, out over 1 s.
-    engine::Routine NoticeCurve(float& alpha);
+    // A soldier's name: a first name of the first 99 and a last name of the first 100.
+    std::string DrawName();
+    // Makes `name` the line the typewriter waits for: lastWord becomes its second word.
+    void SetLastWordFrom(const std::string& name);
 
+private:
+    engine::Routine Intro();
+    engine::Routine Type();
+    engine::Routine ChangeCharacter();
+    void ChangeLoading();
+    // The notice curve: in over 1 s of game time, hold `hold` s of real time, out over 1 s.
+    engine::Routine NoticeCurve(float& alpha, float hold);
+    bool InMenu() const;
+    void StartType();
+
+    std::shared_ptr<engine::AsyncOperation> ao;
+    engine::RoutineHandle co;
     std::string medalName_;
     float medalsAlpha_ = 0;
+    bool warnedNames_ = false;
 };

@@ -61,7 +61,8 @@ protected:
 TEST_F(BattlefieldTest, OmahaHoldsTheBattlefieldAndTheCraftWithItsSquad) {
     testing_support::LogCapture log;
     Load("Omaha");
-    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    // The advertising components' development lines aside, nothing is reported.
+    EXPECT_TRUE(log.problems.empty()) << log.problems.front();
     engine::GameObject* craft = world.Find("Landing Craft");
     ASSERT_NE(craft, nullptr);
     EXPECT_NE(world.Find("Landing Craft/Ramp/Plate"), nullptr);

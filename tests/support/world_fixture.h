@@ -30,7 +30,10 @@ protected:
 class LogCapture {
 public:
     LogCapture() {
-        engine::log::SetSink([this](engine::log::Level, std::string_view m) { lines.emplace_back(m); });
+        engine::log::SetSink([this](engine::log::Level l, std::string_view m) {
+            lines.emplace_back(m);
+            if (l == engine::log::Level::Warning || l == engine::log::Level::Error) problems.emplace_back(m);
+        });
     }
     ~LogCapture() { engine::log::SetSink(nullptr); }
     bool Contains(std::string_view needle) const {
@@ -39,6 +42,7 @@ public:
         return false;
     }
     std::vector<std::string> lines;
+    std::vector<std::string> problems;  // the warnings and errors among them
 };
 
 }  // namespace testing_support

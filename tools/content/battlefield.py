@@ -12,6 +12,7 @@ import random
 import sys
 
 import figures as F
+import overlays as O
 from yamlout import write
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -555,6 +556,7 @@ def omaha():
         place("Medkit", "Medkit Draw Mouth", -46, 74, 80),
         place("Medkit", "Medkit Aid Station", -83, 74, 140),
     ]})
+    objs += O.omaha_objects()
     # Where the background riflemen come ashore: the surf, clear of the lanes.
     objs.append({"name": "Boat Spawns", "children": [
         {"name": f"Boat Spawn {i + 1}", "tag": "BoatSpawns", "transform": {"position": R((x, ground(x, z), z))}}
@@ -599,6 +601,8 @@ def main_menu(view="menu"):
     objs.append(end_cam)
     objs.append({"name": "End Path", "children": [
         {"name": f"Point {i + 1}", "transform": {"position": p, "rotation": r}} for i, (p, r) in enumerate(points)]})
+    if view == "menu":
+        objs += O.menu_objects()
     return {"objects": objs}
 
 
@@ -625,6 +629,7 @@ def shot(name):
 def main():
     for name, (doc, comment) in templates().items():
         write(os.path.join(A, "templates", name + ".yaml"), doc, comment)
+    O.write_templates(A)
     write(os.path.join(A, "templates", "Battlefield.yaml"), battlefield(),
           "The beach of the mission: ground, sea, obstacles, seawall, wire, bluffs with their defences,\n"
           "wreckage, background troops, the fleet and the sound of it all. Sea toward +x, land toward -x.")

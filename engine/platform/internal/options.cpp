@@ -45,6 +45,7 @@ const char* UsageText() {
            "  --input FILE          scripted touches and keys at frame numbers\n"
            "  --record FILE         record this run's input\n"
            "  --replay FILE         play back recorded input\n"
+           "  --ads BACKEND         adverts: unsupported (default), local (the game's own card), test\n"
            "  --log                 print engine events\n"
            "  --help                this text\n";
 }
@@ -118,6 +119,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(o.record)) return false;
         } else if (a == "--replay") {
             if (!value(o.replay)) return false;
+        } else if (a == "--ads") {
+            if (!value(v)) return false;
+            if (v != "unsupported" && v != "local" && v != "test") {
+                error = "--ads: expected unsupported, local or test, got \"" + v + "\"";
+                return false;
+            }
+            o.ads = v;
         } else {
             error = "unknown option \"" + a + "\" (see --help)";
             return false;

@@ -23,6 +23,7 @@ struct Options {
     std::string input;              // scripted input events for a headless run
     std::string record;             // where to record this run's input
     std::string replay;             // recorded input to play back
+    std::string ads = "unsupported";  // advertising back end: unsupported, local or test
     bool log = false;
     bool help = false;
 };

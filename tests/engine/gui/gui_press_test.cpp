@@ -144,6 +144,73 @@ TEST_F(GuiPressTest, ABoxDoesNotTakeThePressFromAButtonUnderIt) {
     EXPECT_EQ(clicks, 1);
 }
 
+// A veil or a loading screen: a box whose style takes presses, drawn with some opacity.
+TEST_F(GuiPressTest, ABoxThatTakesPressesShieldsTheControlsUnderIt) {
+    engine::GUIStyle veil;
+    veil.name = "Veil";
+    veil.normal.background.color = {0, 0, 0, 1};
+    veil.takesPresses = true;
+    struct Case {
+        const char* what;
+        float alpha;       // the tint the veil is drawn with
+        int veilDepth;     // the button's pass is at depth 10
+        bool sameTurn;     // veil drawn in the button's own pass, after it
+        bool buttonOnTop;  // a second button drawn over the veil, in the veil's pass
+        int under, over;   // clicks expected
+    };
+    const Case cases[] = {
+        {"an opaque veil above shields the button", 1, 0, false, false, 0, 0},
+        {"a faint veil shields too", 0.05f, 0, false, false, 0, 0},
+        {"a veil drawn at opacity 0 lets the press through", 0, 0, false, false, 1, 0},
+        {"a veil below the button does not", 1, 20, false, false, 1, 0},
+        {"later in the same pass it shields", 1, 10, true, false, 0, 0},
+        {"a button drawn over the veil still clicks", 1, 0, false, true, 0, 1},
+    };
+    for (auto& c : cases) {
+        int under = 0, over = 0;
+        auto* a = Panel([&] {
+            GUI::depth = 10;
+            if (GUI::Button({0, 0, 100, 100}, "")) ++under;
+            if (c.sameTurn) {
+                GUI::color.a = c.alpha;
+                GUI::Box({0, 0, 1280, 720}, "", veil);
+            }
+        }, "Under");
+        auto* b = Panel([&] {
+            GUI::depth = c.veilDepth;
+            if (c.sameTurn) return;
+            GUI::color.a = c.alpha;
+            GUI::Box({0, 0, 1280, 720}, "", veil);
+            GUI::color.a = 1;
+            if (c.buttonOnTop && GUI::Button({20, 20, 60, 60}, "")) ++over;
+        }, "Veil");
+        Step();
+        Tap(0, 50, 50);
+        Step(3);
+        EXPECT_EQ(under, c.under) << c.what;
+        EXPECT_EQ(over, c.over) << c.what;
+        world.Destroy(&a->gameObject());
+        world.Destroy(&b->gameObject());
+        Step();
+    }
+}
+
+TEST_F(GuiPressTest, AStyleCaptionIsDrawnWhenTheCallGivesNoText) {
+    engine::GUIStyle word;
+    word.name = "Loading1";
+    word.caption = "Loading.";
+    Panel([&] {
+        GUI::Box({0, 0, 100, 20}, "", word);
+        GUI::Box({0, 30, 100, 20}, "Saved", word);
+    });
+    Step();
+    ASSERT_EQ(gui.passes().size(), 1u);
+    const auto& items = gui.passes()[0].items;
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].text, "Loading.");
+    EXPECT_EQ(items[1].text, "Saved");
+}
+
 TEST_F(GuiPressTest, TheSliderFollowsTheFingerAndReachesItsEndsExactly) {
     float value = 240;
     Panel([&] { value = GUI::HorizontalSlider({100, 100, 400, 20}, value, 40, 480); });

@@ -15,7 +15,7 @@ TEST(CommandLine, ParsesEveryOption) {
     ASSERT_TRUE(ParseOptions({"--headless", "--frames", "600", "--dt", "0.02", "--seed", "9",
                               "--scene", "tests/fixtures/a.yaml", "--data-dir", "/tmp/x",
                               "--size", "1920x1080", "--screenshot", "s.png", "--dump", "d.json",
-                              "--input", "in.txt", "--record", "r.txt", "--log"},
+                              "--input", "in.txt", "--record", "r.txt", "--ads", "local", "--log"},
                              o, err))
         << err;
     EXPECT_TRUE(o.headless);
@@ -30,6 +30,7 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_EQ(o.dump, "d.json");
     EXPECT_EQ(o.input, "in.txt");
     EXPECT_EQ(o.record, "r.txt");
+    EXPECT_EQ(o.ads, "local");
     EXPECT_TRUE(o.log);
 }
 
@@ -47,6 +48,7 @@ TEST(CommandLine, RefusesBadOptionsWithAOneLineMessage) {
         {{"--size", "0x600"}, "--size: expected WIDTHxHEIGHT"},
         {{"--seed", "x"}, "--seed: expected"},
         {{"--bogus"}, "unknown option \"--bogus\""},
+        {{"--ads", "network"}, "--ads: expected unsupported, local or test"},
         {{"--input", "a", "--replay", "b"}, "cannot be used together"},
     };
     for (auto& c : cases) {

@@ -3,6 +3,8 @@
 // size, with a floor to stand on. Touches are given in screen pixels (origin bottom left).
 
 #include "game/combat/gun.h"
+#include "game/frontend/fade.h"
+#include "game/frontend/fade_gui.h"
 #include "game/player/hand_anim_events.h"
 #include "game/player/player_controller.h"
 
@@ -51,6 +53,10 @@ protected:
             engine::GameObject* o = world.Instantiate(*t, {0, 0.95f, 0}, engine::Identity());
             player = o->GetComponent<PlayerController>();
             player->spawned = spawned;
+            // The overlay below the player would open with its black intro card, which takes
+            // every press: these tests drive the HUD, so it acts as a re-created player's.
+            if (auto* overlay = o->GetComponentInChildren<FadeGUI>()) overlay->spawned = true;
+            Fade::alphaVal = 0;
         }
         hands = player->handAnim.get();
         Step();
