@@ -2,7 +2,7 @@
 
 #include "engine/ads/interstitial_card.h"
 #include "engine/core/component.h"
-#include "engine/platform/app.h"
+#include "engine/platform/platform.h"
 
 #include <algorithm>
 

@@ -248,7 +248,7 @@ std::vector<Vec2> HeartPoints() {
 void DrawList::Icon(const Rect& r, const GUIBackground& b, const Color& tint) {
     float k = std::min(r.width, r.height) * b.iconScale * 0.5f;
     if (k <= 0) return;
-    Vec2 c = r.center();
+    Vec2 c = r.center() + Vec2(b.iconOffset.x * r.width, b.iconOffset.y * r.height);
     auto P = [&](float x, float y) { return c + Vec2(x, y) * k; };
     auto map = [&](std::vector<Vec2> pts, Vec2 offset = {0, 0}, float scale = 1) {
         for (auto& p : pts) p = P(p.x * scale + offset.x, p.y * scale + offset.y);

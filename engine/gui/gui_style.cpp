@@ -10,8 +10,9 @@
 
 REFLECT_RECORD(engine::Rect, FIELDS(x, y, width, height))
 REFLECT_RECORD(engine::RectOffset, FIELDS(left, right, top, bottom))
+REFLECT_RECORD(engine::GUICaption, FIELDS(text, color, size, fontStyle, alignment, offset))
 REFLECT_RECORD(engine::GUIBackground, FIELDS(color, gradient, gradientColor, cornerRadius, borderWidth, borderColor,
-                                             icon, iconColor, iconAccent, iconScale))
+                                             icon, iconColor, iconAccent, iconScale, iconOffset, captions))
 REFLECT_RECORD(engine::GUIStyleState, FIELDS(background, textColor))
 REFLECT_RECORD(engine::GUIStyle, FIELDS(name, normal, pressedTint, fontSize, fontStyle, alignment, wordWrap, padding,
                                         margin, contentOffset, fixedWidth, fixedHeight, stretchWidth, stretchHeight, caption, takesPresses))
@@ -24,7 +25,8 @@ namespace engine {
 
 bool GUIBackground::empty() const {
     return color.a <= 0 && (gradient == GradientKind::None || gradientColor.a <= 0) &&
-           (borderWidth <= 0 || borderColor.a <= 0) && (icon == GUIIcon::None || (iconColor.a <= 0 && iconAccent.a <= 0));
+           (borderWidth <= 0 || borderColor.a <= 0) && (icon == GUIIcon::None || (iconColor.a <= 0 && iconAccent.a <= 0)) &&
+           std::none_of(captions.begin(), captions.end(), [](const GUICaption& c) { return !c.text.empty() && c.color.a > 0; });
 }
 
 Vec2 GUIStyle::CalcSize(std::string_view text) const {
@@ -97,6 +99,12 @@ bool GUISkin::OnLoaded(std::string& error) {
             error = where + ".normal.background: cornerRadius, borderWidth and iconScale must not be negative";
             return false;
         }
+        for (size_t i = 0; i < b.captions.size(); ++i)
+            if (!(b.captions[i].size > 0 && b.captions[i].size <= 4)) {
+                error = where + ".normal.background.captions[" + std::to_string(i) +
+                        "].size: must be above 0 and at most 4 (a share of the rectangle's height)";
+                return false;
+            }
         return true;
     };
     if (!check(box, "box") || !check(label, "label") || !check(button, "button") ||

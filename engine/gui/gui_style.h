@@ -38,6 +38,20 @@ public:
     int vertical() const { return top + bottom; }
 };
 
+// Text that is part of a picture (a title, a medal's name), drawn over its background and
+// icon. Its size is a share of the rectangle's height, so it grows and shrinks with the
+// rectangle the code gives, as the rest of the picture does.
+struct GUICaption {
+    RECORD(GUICaption)
+public:
+    std::string text;
+    Color color{1, 1, 1, 1};
+    float size = 0.5f;  // the em square as a share of the rectangle's height
+    FontStyle fontStyle = FontStyle::Normal;
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    Vec2 offset{0, 0};  // moves the text by shares of the rectangle's width and height
+};
+
 // What is drawn behind a style's text. Lengths (corner radius, border width) are pixels on a
 // screen 720 pixels high and scale with the screen's height.
 struct GUIBackground {
@@ -53,6 +67,8 @@ public:
     Color iconColor{1, 1, 1, 1};
     Color iconAccent{0, 0, 0, 0};      // second colour of an icon (medal ribbons, the gear's hub)
     float iconScale = 0.8f;            // icon size as a share of the rectangle's smaller side
+    Vec2 iconOffset{0, 0};             // moves the icon by shares of the rectangle's width and height
+    std::vector<GUICaption> captions;  // drawn last, in order
 
     bool empty() const;
 };

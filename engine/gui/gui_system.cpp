@@ -162,6 +162,7 @@ void GuiSystem::Draw(GuiDrawItem::Kind kind, const Rect& r, const GUIStyle& styl
     if (!building_) return;
     Color tint = pressed ? GUI::color * style.pressedTint : GUI::color;
     pass_->geometry.Background(r, style.normal.background, tint, unit_);
+    Captions(r, style.normal.background, tint);
     if (text.empty()) return;
     Rect content{r.x + static_cast<float>(style.padding.left) + style.contentOffset.x,
                  r.y + static_cast<float>(style.padding.top) + style.contentOffset.y,
@@ -170,12 +171,26 @@ void GuiSystem::Draw(GuiDrawItem::Kind kind, const Rect& r, const GUIStyle& styl
     pass_->geometry.Text(content, text, style, style.normal.textColor * tint, atlas_);
 }
 
+void GuiSystem::Captions(const Rect& r, const GUIBackground& b, const Color& tint) {
+    for (const GUICaption& c : b.captions) {
+        if (c.text.empty()) continue;
+        GUIStyle style;
+        style.fontSize = std::max(1, static_cast<int>(std::lround(r.height * c.size)));
+        style.fontStyle = c.fontStyle;
+        style.alignment = c.alignment;
+        Rect at{r.x + c.offset.x * r.width, r.y + c.offset.y * r.height, r.width, r.height};
+        pass_->geometry.Text(at, c.text, style, c.color * tint, atlas_);
+    }
+}
+
 void GuiSystem::DrawTexture(const Rect& r, const GUITexture* texture) {
     pass_->items.push_back({GuiDrawItem::Kind::Texture, r, texture ? texture->name : "", "", GUI::color, false});
     if (!building_ || !texture) return;
     if (texture->pixels().empty())
+    {
         pass_->geometry.Background(r, texture->picture, GUI::color, unit_);
-    else
+        Captions(r, texture->picture, GUI::color);
+    } else
         pass_->geometry.Image(r, *texture, GUI::color);
 }
 

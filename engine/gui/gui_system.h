@@ -85,6 +85,8 @@ public:
     void WarnOnce(const std::string& message);
 
 private:
+    // The captions of a picture, over what Background drew.
+    void Captions(const Rect& r, const GUIBackground& b, const Color& tint);
     struct Group {
         Rect rect;
         bool horizontal = false;

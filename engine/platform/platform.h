@@ -2,10 +2,15 @@
 // What the game may ask of the platform it runs on.
 
 #include <string>
+#include <string_view>
 
 namespace engine::platform {
 
-// Opens an address in the system browser. False when the platform refused.
+// An http or https address with a host and no spaces, control characters or quotes.
+bool IsWebAddress(std::string_view url);
+// Opens a web address in the system browser; anything else is refused (false, one warning).
+// Without a window (headless runs, tests) it only logs the address. False when the platform
+// refused.
 bool OpenURL(const std::string& url);
 // True on iOS.
 bool IsIOS();

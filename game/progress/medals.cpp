@@ -14,3 +14,15 @@ bool Medals::Award(engine::World& world, int medal, bool store) {
     if (auto* fade = world.FindObjectOfType<FadeGUI>()) fade->ShowMedal(kNames[medal]);
     return true;
 }
+
+void Medals::FinalConversationEnded(engine::World& world, int finalConversationsThisRun) {
+    Award(world, kFourth);
+    if (finalConversationsThisRun == kFinalConversationsForSixth) Award(world, kSixth);
+}
+
+void Medals::PlayerDied(engine::World& world) { Award(world, kFifth); }
+
+void Medals::MissionFinished(engine::World& world, int deathsThisRun) {
+    Award(world, kFirst, false);
+    if (deathsThisRun == 0) Award(world, kSecond, false);
+}

@@ -9,8 +9,9 @@
 #include "game/frontend/fade_gui.h"
 #include "game/frontend/pause.h"
 
-#include "engine/data/yaml_scene_source.h"
+#include "engine/data/internal/yaml_scene_source.h"
 #include "engine/gui/gui_system.h"
+#include "engine/input/internal/input_system.h"
 #include "tests/support/prefs_fixture.h"
 
 #include <chrono>

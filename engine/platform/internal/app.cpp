@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <vector>
 
@@ -227,11 +228,36 @@ int App::Run() {
     return 0;
 }
 
+bool IsWebAddress(std::string_view url) {
+    auto starts = [&](std::string_view scheme) {
+        if (url.size() <= scheme.size()) return false;
+        for (size_t i = 0; i < scheme.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+        return true;
+    };
+    size_t rest = starts("https://") ? 8 : starts("http://") ? 7 : 0;
+    if (rest == 0) return false;
+    // A host must follow; spaces, control characters and quotes have no place in an address
+    // and could reach a handler that reads them as arguments.
+    if (url[rest] == '/' || url[rest] == '?' || url[rest] == '#') return false;
+    for (char ch : url) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c <= 0x20 || c == 0x7f || c == '"' || c == '\'' || c == '`' || c == '\\') return false;
+    }
+    return true;
+}
+
 bool OpenURL(const std::string& url) {
     // Only web addresses leave the program; anything else could start a local handler.
-    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
-        log::Warning("refused to open a non-web address: " + url);
+    if (!IsWebAddress(url)) {
+        log::Warning("refused to open an address that is not a web address: " + url);
         return false;
+    }
+    // Headless runs and tests have no browser to hand the address to: they say what they would open.
+    App* app = App::Current();
+    if (!app || app->options().headless || !app->hasWindow()) {
+        log::Info("open address: " + url);
+        return true;
     }
     return SDL_OpenURL(url.c_str()) == 0;
 }

@@ -1,7 +1,7 @@
 // Joins advertising to the program: the back end `--ads` names.
 
 #include "engine/ads/advertising.h"
-#include "engine/platform/app.h"
+#include "engine/platform/internal/app.h"
 
 namespace engine::ads {
 namespace {
