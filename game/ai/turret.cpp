@@ -1,3 +1,3 @@
 #include "game/ai/turret.h"
 
-REFLECT(Turret)
+REFLECT(Turret, FIELDS(user))

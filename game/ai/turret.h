@@ -10,6 +10,9 @@
 class Turret : public engine::Component, public GunOwner {
     COMPONENT(Turret)
 public:
+    // The crew member manning the turret, a child of it; while missing the turret is silent.
+    engine::Ref<engine::GameObject> user;
+
     // The turret turns itself and plays its own burst sound; an empty belt refills after 3 s.
     float RefillDelay() const override { return 3; }
     bool PlaysShotSound() const override { return false; }
