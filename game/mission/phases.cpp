@@ -46,6 +46,9 @@ void Phases::Awake() {
         if (stored <= 0) return;
     }
     LoadPhase(stored);
+    // The resumed phase's content is authored inactive like every later phase's.
+    if (phase < static_cast<int>(phaseObjects.size()))
+        if (engine::GameObject* o = phaseObjects[static_cast<size_t>(phase)].get()) o->SetActive(true);
 }
 
 void Phases::LoadPhase(int pha) {

@@ -138,7 +138,7 @@ def phase0(g):
         point(g, n, "Sergeant Belt", 36, 40, (36.2, 40.2, LAND), 0, start=True, standing=False,
               questGiver=mref(n, "Sergeant"), nextObjective=mref(n, "Reach Shingle")),
         point(g, n, "Reach Shingle", 17, 41, (16.5, 41, LAND), 0, nextObjective=mref(n, "Ammo Box")),
-        point(g, n, "Ammo Box", 11, 44, (11.2, 44, LAND), 0, previousObject=mref(n, "Reach Shingle"),
+        point(g, n, "Ammo Box", 11, 41.5, (11.4, 41.5, LAND), 0, previousObject=mref(n, "Reach Shingle"),
               animatorToActivate="controller:MissionController", animationToPlay=1,
               nextObjective=mref(n, "Sergeant Wall")),
         point(g, n, "Sergeant Wall", 6.5, 40.5, (6.4, 40.8, LAND), 0, final=True, standing=False,
@@ -270,7 +270,7 @@ def mission(ground, player_path):
 
 
 def ammo_box(ground):
-    return {"name": "Ammunition", "transform": {"position": at(ground, 10.3, 44.1, 0.15), "rotation": [0, 15, 0]},
+    return {"name": "Ammunition", "transform": {"position": at(ground, 10.4, 41.6, 0.15), "rotation": [0, 15, 0]},
             "components": [{"BoxCollider": {"size": [0.5, 0.3, 0.3]}}],
             "children": [F.part("Case", "Box", [0.5, 0.3, 0.3], [0.3, 0.33, 0.2]),
                          F.part("Lid", "Box", [0.52, 0.04, 0.32], [0.25, 0.28, 0.17], (0, 0.16, 0)),
