@@ -79,7 +79,8 @@ void ObjectiveObjects::Update() {
 
 void ObjectiveObjects::OnTriggerEnter(engine::Collider& other) {
     PlayerController* entering = other.GetComponentInParent<PlayerController>();
-    if (!entering) return;
+    // The collider of a hidden point is off, but not yet in the frame the point is created.
+    if (!entering || !shouldBeActive()) return;
     if (!pC) pC = entering;
     PlayerController* p = pC.get();
     bool prevGone = !previousObject;
