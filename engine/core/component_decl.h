@@ -48,6 +48,10 @@ public:
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnCollisionEnter(const Collision&) {}
 
+    // Checked when a data file has set the component's fields (object references are not yet
+    // resolved): a non-empty text refuses the file, reported at the component's entry.
+    virtual std::string CheckData() const { return {}; }
+
     // ---- identity ----
     GameObject& gameObject() const { return *object_; }
     Transform& transform() const;

@@ -263,25 +263,31 @@ void DataReader::ReadComponents(GameObject& o, const YAML::Node& node, const YAM
             ReadValue(TypeOf<bool>(), &on, enabled, enabledMark, prefix + ".enabled", 0);
             comp->SetEnabled(on);
         }
-        if (!hasFields || fields.IsNull()) continue;
-        YAML::Mark fieldsMark = MarkOf(fields, classMark);
-        if (!fields.IsMap()) Fail(fieldsMark, prefix, "a map of the fields of " + cls->name, Describe(fields));
-        ForEachEntry(fields, fieldsMark, prefix, nullptr, [&](const std::string& key, const YAML::Mark& mark, const YAML::Node& v) {
-            const FieldInfo* f = cls->FindField(key);
-            if (!f) {
-                std::vector<std::string> names;
-                std::string list;
-                for (const FieldInfo* fi : cls->AllFields()) {
-                    names.push_back(fi->name);
-                    list += (list.empty() ? "" : ", ") + fi->name;
-                }
-                std::string near = Nearest(key, names);
-                Fail(mark, prefix, list.empty() ? cls->name + " to have fields" : "a field of " + cls->name + " (" + list + ")",
-                     "\"" + key + "\"" + (near.empty() ? "" : " (did you mean " + near + "?)"));
-            }
-            ReadValue(*f->type, f->Get(static_cast<void*>(comp)), v, MarkOf(v, mark), prefix + "." + key, depth + 1);
-        });
+        if (hasFields && !fields.IsNull()) ReadFields(*cls, *comp, fields, classMark, prefix, depth);
+        // The component's own consistency rules, over its fields as the file left them.
+        if (std::string problem = comp->CheckData(); !problem.empty()) FailMessage(classMark, prefix, problem);
     }
+}
+
+void DataReader::ReadFields(const ClassInfo& cls, Component& comp, const YAML::Node& fields,
+                            const YAML::Mark& classMark, const std::string& prefix, int depth) {
+    YAML::Mark fieldsMark = MarkOf(fields, classMark);
+    if (!fields.IsMap()) Fail(fieldsMark, prefix, "a map of the fields of " + cls.name, Describe(fields));
+    ForEachEntry(fields, fieldsMark, prefix, nullptr, [&](const std::string& key, const YAML::Mark& mark, const YAML::Node& v) {
+        const FieldInfo* f = cls.FindField(key);
+        if (!f) {
+            std::vector<std::string> names;
+            std::string list;
+            for (const FieldInfo* fi : cls.AllFields()) {
+                names.push_back(fi->name);
+                list += (list.empty() ? "" : ", ") + fi->name;
+            }
+            std::string near = Nearest(key, names);
+            Fail(mark, prefix, list.empty() ? cls.name + " to have fields" : "a field of " + cls.name + " (" + list + ")",
+                 "\"" + key + "\"" + (near.empty() ? "" : " (did you mean " + near + "?)"));
+        }
+        ReadValue(*f->type, f->Get(static_cast<void*>(&comp)), v, MarkOf(v, mark), prefix + "." + key, depth + 1);
+    });
 }
 
 void DataReader::RefuseRefs(const std::string& why) {

@@ -11,6 +11,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/render/camera.h"
 
+#include <string>
 #include <vector>
 
 class PlayerController;
@@ -43,15 +44,41 @@ public:
     // 0: the scope is up and looking slows to 20 degrees a screen; any other: scope down, 240.
     void ActivateZoom(int i);
 
-    // ---- scripted scenes and the hand-over ----
+    // ---- scripted scenes ----
+    // Installs animControllers[i] and hands control back 0.5 s later; index 1 is the
+    // controller after which the first weapon is the current one.
+    void ChangeAnimator(int i);
+    void DeactivateSniper();
+    void DestroyThompson();
+    void DestroyOtherAmmo();
+    // Pulls the ammunition box into the hands in 0.2 s, then destroys it.
+    void MoveBox();
+    // Lets the carried body fall under physics, and freezes it where it lies 3 s later.
+    void MoveBody();
+    void DeactivateBody();
+    // Lowers the camera to standing height in front of the body in 0.2 s.
+    void MoveCameraDown();
+    void DeactivateCam();
+    void ActivateCam();
+    // Destroys the nearest object tagged "Bomb", if there is one.
+    void GetRidOfBomb();
+    // The nearest object tagged `find`, seen from the hands; the first listed on a tie.
+    engine::GameObject* FindClosestTarget(const std::string& find) const;
+
+    // ---- the hand-over ----
     // Activates every compassAndCam entry.
     void ActivateCompass();
     // A delayed ReactivatePlayer after 0.5 s.
     void SortIt();
-    // Replaces the player object by a fresh copy of the template "Player", carrying its state.
+    // Replaces the player object by a fresh copy of the template "Player" placed where the
+    // hands are, carrying over the view angles, weapons, health, hands controller, the typed
+    // soldier name, the compass target and the scripted scenes' references.
     void ReactivatePlayer();
 
 private:
     PlayerController* Player() const;
     engine::Animator* Hands() const;
+    engine::Routine MoveBoxSteps();
+    engine::Routine MoveCameraDownSteps();
+    void SetBodyKinematic(bool on);
 };

@@ -12,6 +12,7 @@ import random
 import sys
 
 import figures as F
+import mission
 import overlays as O
 from yamlout import write
 
@@ -633,7 +634,10 @@ def main():
     write(os.path.join(A, "templates", "Battlefield.yaml"), battlefield(),
           "The beach of the mission: ground, sea, obstacles, seawall, wire, bluffs with their defences,\n"
           "wreckage, background troops, the fleet and the sound of it all. Sea toward +x, land toward -x.")
-    for name, (doc, comment) in [("Omaha", (omaha(), "The mission: the battlefield, the overcast sky and the player's landing craft with the squad.")),
+    scene = omaha()
+    mission.add_to_omaha(scene, ground)
+    mission.write_all(write, A)
+    for name, (doc, comment) in [("Omaha", (scene, "The mission: the battlefield, the overcast sky, the player's landing craft with the squad,\nand the mission's phases, objective points and scripted scenes.")),
                                  ("Main Menu", (main_menu(), "Behind the menu: the beach at dusk, the soldiers of the options page (inactive until\nit shows them), the fallen and the end camera of the closing sequence (inactive until it runs)\nand its camera path."))]:
         write(os.path.join(A, "scenes", name + ".yaml"), doc, comment)
     for name, doc in F.clips():

@@ -101,6 +101,8 @@ private:
     void ReadComponents(GameObject& o, const YAML::Node& node, const YAML::Mark& at,
                         const std::string& path, bool overridesOnly, const std::string& templateName,
                         int depth);
+    void ReadFields(const ClassInfo& cls, Component& comp, const YAML::Node& fields, const YAML::Mark& classMark,
+                    const std::string& prefix, int depth);
 
     std::string file_;
     AssetRegistry* assets_;

@@ -1,0 +1,20 @@
+#pragma once
+// The character who speaks in a conversation: while it runs, his head keeps facing the
+// player's camera. His object's animator carries the bool "Talking".
+
+#include "engine/core/component.h"
+
+class PlayerController;
+
+class QuestGiver : public engine::Component {
+    COMPONENT(QuestGiver)
+public:
+    bool active = false;  // set for the length of a conversation by its objective point
+    engine::Ref<engine::Transform> head;
+
+    void Start() override;
+    void Update() override;
+
+private:
+    engine::Ref<PlayerController> pC;
+};

@@ -1,0 +1,146 @@
+// The mission as the game plays it: "Omaha" loaded from assets/, the player put ashore at the
+// obstacle belt as the landing leaves him, then walked through phase 0 by touches alone (the
+// virtual stick and the conversations' continue buttons) into phase 1, which is saved.
+
+#include "game/frontend/fade.h"
+#include "game/mission/objective_objects.h"
+#include "game/mission/phases.h"
+#include "game/player/hand_anim_events.h"
+#include "game/player/player_controller.h"
+#include "game/progress/saved_data.h"
+
+#include "engine/input/internal/input_system.h"
+#include "engine/data/internal/yaml_scene_source.h"
+#include "engine/gui/gui_system.h"
+#include "engine/input/input.h"
+#include "engine/prefs/prefs.h"
+#include "engine/terrain/terrain.h"
+#include "tests/support/prefs_fixture.h"
+
+#include <functional>
+#include <iostream>
+
+namespace {
+
+const std::string kAssets = LANDFALL_ASSETS_DIR;
+constexpr int W = 1920, H = 1080;
+constexpr engine::Vec2 kStick{400, 300};  // where the thumb goes down, bottom left
+constexpr int kThumb = 3, kFinger = 4;
+
+class MissionPhaseTest : public testing_support::PrefsWorldTest {
+protected:
+    engine::InputSystem* input = nullptr;
+
+    void SetUp() override {
+        PrefsWorldTest::SetUp();
+        world.MakeCurrent();
+        world.screen = {W, H};
+        world.assets.SetLoader(engine::MakeAssetLoader(kAssets, world.assets));
+        world.scenes.SetSource(std::make_shared<engine::YamlSceneSource>(kAssets, world.assets));
+        input = &world.Service<engine::InputSystem>();
+        world.Service<engine::GuiSystem>();
+        Phases::phase = 0;
+        PlayerController::playingMission = false;
+        ObjectiveObjects::ResetFinalConversations();
+    }
+
+    void Touch(engine::InputEvent::Type type, int finger, engine::Vec2 p) {
+        engine::InputEvent e;
+        e.type = type;
+        e.finger = finger;
+        e.position = p;
+        input->Push(e);
+    }
+    PlayerController* Player() { return world.FindObjectOfType<PlayerController>(); }
+    engine::GameObject* Point(const std::string& name) {
+        for (auto& o : world.objects())
+            if (o->name() == name && o->GetComponent<ObjectiveObjects>()) return o.get();
+        return nullptr;
+    }
+    // Steps until `done` holds; false after `seconds` without.
+    bool StepUntil(const std::function<bool()>& done, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kDt); ++i) {
+            if (done()) return true;
+            Step();
+        }
+        return done();
+    }
+    // The thumb on the stick, pushed all the way forward until `done`, then lifted. The player
+    // object is replaced after every scripted scene, and a new one only takes up a thumb that
+    // goes down after it exists.
+    bool WalkUntil(const std::function<bool()>& done, float seconds) {
+        Touch(engine::InputEvent::Type::Down, kThumb, kStick);
+        Step(3);
+        Touch(engine::InputEvent::Type::Move, kThumb, kStick + engine::Vec2{0, 200});
+        bool ok = StepUntil(done, seconds);
+        Touch(engine::InputEvent::Type::Up, kThumb, kStick + engine::Vec2{0, 200});
+        Step(2);
+        return ok;
+    }
+    // A tap in the middle of the conversation's continue button.
+    void TapContinue() {
+        // A screen still dipped to black takes the press, as it would a thumb's.
+        StepUntil([] { return Fade::alphaVal == 0; }, 3);
+        engine::Rect b = ObjectiveObjects::ButtonRect(W, H);
+        engine::Vec2 p{b.x + b.width / 2, H - (b.y + b.height / 2)};
+        Touch(engine::InputEvent::Type::Down, kFinger, p);
+        Step();
+        Touch(engine::InputEvent::Type::Up, kFinger, p);
+        Step();
+    }
+    bool Showing(const std::string& point) {
+        engine::GameObject* o = Point(point);
+        return o && o->GetComponent<ObjectiveObjects>()->showing;
+    }
+    bool Gone(const std::string& point) { return Point(point) == nullptr; }
+};
+
+TEST_F(MissionPhaseTest, PhaseZeroPlayedByTouchesSavesPhaseOneAndTheWeapons) {
+    std::string error;
+    ASSERT_TRUE(world.scenes.LoadSceneNow("Omaha", error)) << error;
+    Step();
+    auto* phases = world.FindObjectOfType<Phases>();
+    ASSERT_TRUE(phases);
+    EXPECT_EQ(phases->phasePoints.size(), 5u);
+
+    // Ashore as the landing leaves the player: off the craft, a few steps seaward of the
+    // sergeant, facing up the beach, and handed a fresh player object that can walk.
+    PlayerController* first = Player();
+    ASSERT_TRUE(first);
+    auto* terrain = world.FindObjectOfType<engine::Terrain>();
+    first->transform().SetParent(nullptr, true);
+    first->transform().SetPosition({40.5f, terrain->HeightAt(40.5f, 40.2f) + 1.0f, 40.2f});
+    first->xAngle = 270;
+    first->handAnim->GetComponent<HandAnimEvents>()->ReactivatePlayer();
+    Step(2);
+    ASSERT_NE(Player(), first);
+    // The turrets and riflemen of the battlefield fire on the beach; this run is about the
+    // mission, so the player outlasts them.
+    Player()->maxHealth = Player()->health = 1e6f;
+    // The intro card covers the screen, and takes its presses, until it has faded out.
+    ASSERT_TRUE(StepUntil([&] { return Fade::alphaVal == 0; }, 20)) << "the intro card never cleared";
+
+    ASSERT_TRUE(WalkUntil([&] { return Showing("Sergeant Belt"); }, 6)) << "the sergeant's conversation did not open";
+    TapContinue();
+    ASSERT_TRUE(StepUntil([&] { return Gone("Sergeant Belt"); }, 4));
+    EXPECT_TRUE(PlayerController::playingMission);
+
+    ASSERT_TRUE(WalkUntil([&] { return Gone("Reach Shingle"); }, 10)) << "never reached the shingle";
+    ASSERT_TRUE(StepUntil([&] { return Player() && Player()->isActiveAndEnabled(); }, 3));
+    ASSERT_TRUE(WalkUntil([&] { return Gone("Ammo Box"); }, 6)) << "never took the ammunition box";
+    EXPECT_EQ(world.Find("Ammunition"), nullptr);
+    ASSERT_TRUE(StepUntil([&] { return Player() && Player()->isActiveAndEnabled(); }, 4));
+
+    ASSERT_TRUE(WalkUntil([&] { return Showing("Sergeant Wall"); }, 6)) << "the sergeant at the wall did not talk";
+    EXPECT_EQ(engine::Prefs::GetInt(SavedData::kPhase, -1), -1);
+    TapContinue();
+    ASSERT_TRUE(StepUntil([&] { return Phases::phase == 1; }, 5));
+
+    EXPECT_EQ(engine::Prefs::GetInt(SavedData::kPhase, -1), 1);
+    EXPECT_EQ(SavedData::ReadBoolArray(SavedData::kGunsThatCanBeUsed), (std::vector<bool>{true, false, true, false}));
+    EXPECT_FALSE(PlayerController::playingMission);
+    EXPECT_TRUE(world.Find("Mission/Phase 1")->activeSelf());
+    EXPECT_EQ(ObjectiveObjects::finalConversations(), 1);
+}
+
+}  // namespace
