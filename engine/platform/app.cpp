@@ -46,6 +46,7 @@ App::~App() {
     for (auto it = mods.rbegin(); it != mods.rend(); ++it)
         if (it->stop) it->stop(*this);
     world_.reset();
+    pacer_.Reset();
     if (offscreenColor_) glDeleteRenderbuffers(1, &offscreenColor_);
     if (offscreenDepth_) glDeleteRenderbuffers(1, &offscreenDepth_);
     if (target_.framebuffer) glDeleteFramebuffers(1, &target_.framebuffer);
@@ -210,6 +211,7 @@ int App::Run() {
             return 1;
         }
         if (hasWindow()) SDL_GL_SwapWindow(window_);
+        if (glContext_) pacer_.EndFrame();
     }
 
     if (!options_.screenshot.empty() && frame_ == 0 && !WriteScreenshot(options_.screenshot, error)) {

@@ -4,6 +4,7 @@
 // static initialisation, so the loop knows none of them by name.
 
 #include "engine/core/world.h"
+#include "engine/platform/frame_pacer.h"
 #include "engine/platform/options.h"
 
 #include <functional>
@@ -59,6 +60,8 @@ public:
     void AddEventHandler(std::function<void(const SDL_Event&)> handler);
     // Frames run so far.
     int frame() const { return frame_; }
+    // Bounds the frames queued on the GL context (one in flight besides the one being built).
+    const FramePacer& pacer() const { return pacer_; }
 
 private:
     bool StartVideo(std::string& error);
@@ -75,6 +78,7 @@ private:
     FrameTarget target_;
     unsigned offscreenColor_ = 0, offscreenDepth_ = 0;
     std::vector<std::function<void(const SDL_Event&)>> eventHandlers_;
+    FramePacer pacer_;
     int frame_ = 0;
     bool quit_ = false;
 };
