@@ -35,6 +35,10 @@ App::App(Options options) : options_(std::move(options)) {
     gApp = this;
     log::SetEventsEnabled(options_.log);
     dataDir_ = ResolveDataDir(options_.dataDir);
+    if (char* base = SDL_GetBasePath()) {
+        programDir_ = base;
+        SDL_free(base);
+    }
     world_ = std::make_unique<World>();
     world_->random.Seed(options_.seed);
     world_->screen.width = options_.width;

@@ -50,6 +50,8 @@ public:
     const Options& options() const { return options_; }
     World& world() { return *world_; }
     const std::string& dataDir() const { return dataDir_; }
+    // The directory of the program's executable; empty when the platform cannot tell.
+    const std::string& programDir() const { return programDir_; }
     bool hasWindow() const { return window_ != nullptr && !options_.headless; }
     bool hasGL() const { return glContext_ != nullptr; }
     SDL_Window* window() const { return window_; }
@@ -73,6 +75,7 @@ private:
     Options options_;
     std::unique_ptr<World> world_;
     std::string dataDir_;
+    std::string programDir_;
     SDL_Window* window_ = nullptr;
     void* glContext_ = nullptr;
     FrameTarget target_;

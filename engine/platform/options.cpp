@@ -45,6 +45,7 @@ const char* UsageText() {
            "  --input FILE          scripted touches and keys at frame numbers\n"
            "  --record FILE         record this run's input\n"
            "  --replay FILE         play back recorded input\n"
+           "  --bake-nav DIR        bake the navigation mesh of every scene of the build list into DIR\n"
            "  --log                 print engine events\n"
            "  --help                this text\n";
 }
@@ -118,6 +119,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(o.record)) return false;
         } else if (a == "--replay") {
             if (!value(o.replay)) return false;
+        } else if (a == "--bake-nav") {
+            if (!value(o.bakeNav)) return false;
         } else {
             error = "unknown option \"" + a + "\" (see --help)";
             return false;

@@ -23,6 +23,7 @@ struct Options {
     std::string input;              // scripted input events for a headless run
     std::string record;             // where to record this run's input
     std::string replay;             // recorded input to play back
+    std::string bakeNav;            // bake the build list's navigation meshes into this directory
     bool log = false;
     bool help = false;
 };
