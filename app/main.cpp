@@ -1,11 +1,65 @@
-// landfall: the game, in a window or headless.
+// landfall: the game, in a window or headless; with --bake-nav, the build step that bakes the
+// navigation meshes of the build list's scenes.
 
 #include "engine/core/log.h"
 #include "engine/platform/internal/app.h"
+#include "engine/nav/nav_mesh.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
+
+namespace {
+
+// Loads each scene of the build list headless, as the game would, and leaves its mesh in `dir`
+// under its input hash, through the same reader and writer as the run-time cache: a bake that is
+// up to date is only read, a stale one is built again, and files no scene uses are removed.
+int BakeNavigation(engine::platform::Options options) {
+    namespace fs = std::filesystem;
+    const std::string dir = options.bakeNav;
+    options.headless = true;
+    options.frames = 1;
+    options.screenshot.clear();
+    options.dump.clear();
+    engine::NavMeshWorld::SetCacheDirectory(dir);
+    engine::NavMeshWorld::SetBakedDirectory(dir);
+    std::vector<std::string> scenes = {options.scene};
+    std::set<std::string> keep;
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        options.scene = scenes[i];
+        engine::platform::App app(options);
+        if (int rc = app.Run(); rc != 0) return rc;
+        if (i == 0 && options.scene.empty()) {
+            const auto& list = app.world().scenes.buildList();
+            scenes.assign(list.begin(), list.end());
+            if (scenes.empty()) return 2;
+            scenes.erase(scenes.begin());
+            scenes.insert(scenes.begin(), list.front());
+        }
+        auto& nav = app.world().Service<engine::NavMeshWorld>();
+        nav.WaitUntilReady();
+        if (!nav.lastError().empty()) {
+            std::fprintf(stderr, "landfall --bake-nav: %s: %s\n", scenes[i].c_str(), nav.lastError().c_str());
+            return 1;
+        }
+        if (nav.hash() == 0) continue;  // no navigation geometry
+        char name[40];
+        std::snprintf(name, sizeof name, "navmesh-%016llx.bin", static_cast<unsigned long long>(nav.hash()));
+        keep.insert(name);
+        bool fresh = nav.origin() == engine::NavMeshWorld::Origin::Built;
+        std::printf("%s: %s %s\n", scenes[i].c_str(), name, fresh ? "baked" : "up to date");
+    }
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("navmesh-", 0) == 0 && !keep.count(name)) fs::remove(entry.path(), ec);
+    }
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -19,6 +73,7 @@ int main(int argc, char** argv) {
         std::fputs(engine::platform::UsageText(), stdout);
         return 0;
     }
+    if (!options.bakeNav.empty()) return BakeNavigation(options);
     engine::platform::App app(options);
     return app.Run();
 }

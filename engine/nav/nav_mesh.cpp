@@ -13,6 +13,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +24,7 @@ namespace engine {
 namespace {
 
 std::string gCacheDir;
+std::string gBakedDir;
 
 constexpr char kMagic[4] = {'L', 'F', 'N', 'M'};
 constexpr uint32_t kCacheVersion = 1;
@@ -116,6 +118,16 @@ std::string NavMeshWorld::cacheDirectory() const {
     return {};
 }
 
+void NavMeshWorld::SetBakedDirectory(std::string dir) { gBakedDir = std::move(dir); }
+
+std::string NavMeshWorld::bakedDirectory() const {
+    if (gBakedDir == "-") return {};
+    if (!gBakedDir.empty()) return gBakedDir;
+    if (auto* app = platform::App::Current(); app && !app->programDir().empty())
+        return (std::filesystem::path(app->programDir()) / "navmesh").string();
+    return {};
+}
+
 NavMeshInput NavMeshWorld::Gather() const {
     NavMeshInput in;
     std::vector<Vec3> verts;
@@ -187,6 +199,23 @@ void NavMeshWorld::Rebuild() {
         return;
     }
     hash_ = input.Hash(settings);
+    // A bake for other geometry has another name: it is never found, and the mesh is built
+    // (and cached) as if there were none.
+    if (std::string baked = bakedDirectory(); !baked.empty()) {
+        std::vector<unsigned char> data;
+        std::string error;
+        std::string path = CachePath(baked, hash_);
+        if (ReadCache(path, hash_, data, error)) {
+            if (Use(std::move(data))) {
+                log::Event("navigation mesh baked: " + path);
+                origin_ = Origin::Baked;
+                for (NavMeshAgent* a : agents_) a->Place();
+                return;
+            }
+            error = path + ": Detour refused the baked mesh";
+        }
+        if (!error.empty()) log::Warning("baked navigation mesh " + error + "; trying the cache");
+    }
     std::string dir = cacheDirectory();
     if (!dir.empty()) {
         std::vector<unsigned char> data;
@@ -194,6 +223,7 @@ void NavMeshWorld::Rebuild() {
         std::string path = CachePath(dir, hash_);
         if (ReadCache(path, hash_, data, error)) {
             if (Use(std::move(data))) {
+                log::Event("navigation mesh cached: " + path);
                 origin_ = Origin::Cache;
                 for (NavMeshAgent* a : agents_) a->Place();
                 return;
@@ -226,6 +256,7 @@ void NavMeshWorld::Finish() {
         return;
     }
     origin_ = Origin::Built;
+    log::Event("navigation mesh built");
     for (NavMeshAgent* a : agents_) a->Place();
 }
 
@@ -276,7 +307,10 @@ bool NavMeshWorld::CalculatePath(Vec3 from, Vec3 to, std::vector<Vec3>& corners)
 }
 
 void NavMeshWorld::Animate(World& world, float dt) {
-    Finish();
+    // With no agent the mesh changes nothing in the frame: a build still running is taken up
+    // when it is done, or when an agent or a query needs it, never waited for here.
+    if (!agents_.empty() || (pending_.valid() && pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready))
+        Finish();
     if (!crowd_ || dt <= 0) return;
     (void)world;
     for (NavMeshAgent* a : agents_) a->BeforeCrowdUpdate();

@@ -3,10 +3,10 @@
 // with world.Service<NavMeshWorld>() (navigation sources and agents make it as they wake).
 //
 // When a scene has loaded, the colliders under NavMeshSource components are gathered and hashed.
-// A mesh cached on disk under that hash is loaded; otherwise the mesh is built on a worker thread
-// and cached, while the rest of the load goes on. The first agent enabled or sent somewhere, or
-// the first frame after the load, waits for a build still running, so that runs stay
-// deterministic.
+// A mesh baked at build time under that hash (navmesh/ beside the program) is loaded; failing
+// that, one cached on disk; otherwise the mesh is built on a worker thread and cached, while the
+// game goes on. The first agent enabled or sent somewhere, or a query, waits for a build still
+// running, so that runs stay deterministic; a scene with no agents never waits for it.
 
 #include "engine/core/component.h"
 #include "engine/nav/nav_mesh_builder.h"
@@ -37,6 +37,10 @@ public:
     // app, else what was set here (tests); empty: no cache.
     static void SetCacheDirectory(std::string dir);
     std::string cacheDirectory() const;
+    // Where meshes baked at build time are looked for first (read only): navmesh/ beside the
+    // program, else what was set here; "-" for none.
+    static void SetBakedDirectory(std::string dir);
+    std::string bakedDirectory() const;
 
     // Gathers the sources of the world as they are now and builds (or loads) their mesh in the
     // background. Runs by itself after every scene load.
@@ -45,7 +49,7 @@ public:
     bool WaitUntilReady();
     bool ready() const { return mesh_ != nullptr && !pending_.valid(); }
     // How the mesh in use came to be, for logs and tests.
-    enum class Origin { None, Built, Cache };
+    enum class Origin { None, Built, Cache, Baked };
     Origin origin() const { return origin_; }
     uint64_t hash() const { return hash_; }
     const std::string& lastError() const { return error_; }

@@ -1,5 +1,6 @@
 #include "engine/render/procedural_textures.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -181,6 +182,38 @@ TextureImage GenerateAtlas(const SpriteAtlas& atlas, int frameSize) {
             }
     }
     return img;
+}
+
+std::vector<TextureImage> MipChain(TextureImage base) {
+    std::vector<TextureImage> levels;
+    levels.push_back(std::move(base));
+    while (levels.back().width > 1 || levels.back().height > 1) {
+        const TextureImage& a = levels.back();
+        TextureImage b = Blank(std::max(1, a.width / 2), std::max(1, a.height / 2));
+        for (int y = 0; y < b.height; ++y)
+            for (int x = 0; x < b.width; ++x) {
+                int x0 = std::min(2 * x, a.width - 1), x1 = std::min(2 * x + 1, a.width - 1);
+                int y0 = std::min(2 * y, a.height - 1), y1 = std::min(2 * y + 1, a.height - 1);
+                for (int c = 0; c < 4; ++c) {
+                    int sum = a.at(x0, y0)[c] + a.at(x1, y0)[c] + a.at(x0, y1)[c] + a.at(x1, y1)[c];
+                    b.at(x, y)[c] = static_cast<uint8_t>((sum + 2) / 4);
+                }
+            }
+        levels.push_back(std::move(b));
+    }
+    return levels;
+}
+
+TextureSet GenerateTextureSet(int size) {
+    TextureSet set;
+    set.size = size;
+    for (auto& [name, value] : EnumInfo<TextureKind>::entries) {
+        if (static_cast<size_t>(value) >= set.patterns.size()) set.patterns.resize(static_cast<size_t>(value) + 1);
+        set.patterns[static_cast<size_t>(value)] = MipChain(GenerateTexture(static_cast<TextureKind>(value), size));
+    }
+    set.clouds = MipChain(GenerateCloudNoise(128));
+    for (const SpriteAtlas& a : AllAtlases()) set.atlases.push_back(MipChain(GenerateAtlas(a, 32)));
+    return set;
 }
 
 }  // namespace engine

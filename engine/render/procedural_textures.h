@@ -46,6 +46,21 @@ const SpriteAtlas* FindAtlas(std::string_view name);
 const std::vector<SpriteAtlas>& AllAtlases();
 TextureImage GenerateAtlas(const SpriteAtlas& atlas, int frameSize);
 
+// The image and its smaller levels down to 1 × 1, each a box filter of the one before: what
+// glGenerateMipmap would make, without the driver's blit (on a software renderer that compiles
+// shaders on the first frame).
+std::vector<TextureImage> MipChain(TextureImage base);
+
+// Every texture the renderer uses at one texture size, as mip chains: made on a worker thread
+// while the first scene loads, so that the first frame only uploads them.
+struct TextureSet {
+    int size = 0;
+    std::vector<std::vector<TextureImage>> patterns;  // by TextureKind
+    std::vector<TextureImage> clouds;
+    std::vector<std::vector<TextureImage>> atlases;  // in the order of AllAtlases()
+};
+TextureSet GenerateTextureSet(int size);
+
 }  // namespace engine
 
 REFLECT_ENUM(engine::TextureKind, None, Checker, Noise, Stripes, Bricks, Planks, Sand)

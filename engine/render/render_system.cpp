@@ -9,6 +9,7 @@
 #include "engine/render/light.h"
 #include "engine/render/lod_group.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/quality_settings.h"
 #include "engine/render/renderer.h"
 #include "engine/render/scene_environment.h"
 #include "engine/render/underwater_lens.h"
@@ -20,7 +21,18 @@
 
 namespace engine {
 
-RenderSystem::RenderSystem(World& world) : world_(world) {}
+RenderSystem::RenderSystem(World& world) : world_(world) {
+    // Made while the first scene loads: the first frame then only uploads them.
+    if (SDL_GL_GetCurrentContext())
+        textureSet_ = std::async(std::launch::async, GenerateTextureSet, QualitySettings::current().textureSize);
+}
+
+std::optional<TextureSet> RenderSystem::TakeTextureSet(int size) const {
+    if (!textureSet_.valid()) return std::nullopt;
+    TextureSet set = textureSet_.get();
+    if (set.size != size) return std::nullopt;
+    return set;
+}
 
 RenderSystem::~RenderSystem() = default;
 

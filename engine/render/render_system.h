@@ -8,8 +8,11 @@
 
 #include "engine/core/world.h"
 #include "engine/platform/internal/app.h"
+#include "engine/render/procedural_textures.h"
 
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +77,10 @@ public:
     };
     const Stats& stats() const { return stats_; }
 
+    // The textures made on a worker thread since this system was made with a context current;
+    // empty when they were already taken or were made for another size.
+    std::optional<TextureSet> TakeTextureSet(int size) const;
+
     World& world() const { return world_; }
     float renderTime() const { return static_cast<float>(world_.time.time); }
 
@@ -99,6 +106,7 @@ private:
     std::vector<std::string> captures_;
     Stats stats_;
     Rng random_{0x5eed};
+    mutable std::future<TextureSet> textureSet_;
 };
 
 }  // namespace engine

@@ -36,6 +36,10 @@ App::App(Options options) : options_(std::move(options)) {
     gApp = this;
     log::SetEventsEnabled(options_.log);
     dataDir_ = ResolveDataDir(options_.dataDir);
+    if (char* base = SDL_GetBasePath()) {
+        programDir_ = base;
+        SDL_free(base);
+    }
     world_ = std::make_unique<World>();
     world_->random.Seed(options_.seed);
     world_->screen.width = options_.width;
@@ -47,6 +51,7 @@ App::~App() {
     for (auto it = mods.rbegin(); it != mods.rend(); ++it)
         if (it->stop) it->stop(*this);
     world_.reset();
+    pacer_.Reset();
     if (offscreenColor_) glDeleteRenderbuffers(1, &offscreenColor_);
     if (offscreenDepth_) glDeleteRenderbuffers(1, &offscreenDepth_);
     if (target_.framebuffer) glDeleteFramebuffers(1, &target_.framebuffer);
@@ -211,6 +216,7 @@ int App::Run() {
             return 1;
         }
         if (hasWindow()) SDL_GL_SwapWindow(window_);
+        if (glContext_) pacer_.EndFrame();
     }
 
     if (!options_.screenshot.empty() && frame_ == 0 && !WriteScreenshot(options_.screenshot, error)) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/internal/frame_pacer.h"
 #include "engine/platform/internal/options.h"
 
 #include <functional>
@@ -50,6 +51,8 @@ public:
     const Options& options() const { return options_; }
     World& world() { return *world_; }
     const std::string& dataDir() const { return dataDir_; }
+    // The directory of the program's executable; empty when the platform cannot tell.
+    const std::string& programDir() const { return programDir_; }
     bool hasWindow() const { return window_ != nullptr && !options_.headless; }
     bool hasGL() const { return glContext_ != nullptr; }
     SDL_Window* window() const { return window_; }
@@ -60,6 +63,11 @@ public:
     void AddEventHandler(std::function<void(const SDL_Event&)> handler);
     // Frames run so far.
     int frame() const { return frame_; }
+    // Called after each frame has been presented (swapped and paced), with the frame count;
+    // for measuring tools.
+    void SetFrameObserver(std::function<void(App&)> observer) { observer_ = std::move(observer); }
+    // Bounds the frames queued on the GL context (one in flight besides the one being built).
+    const FramePacer& pacer() const { return pacer_; }
 
 private:
     bool StartVideo(std::string& error);
@@ -71,11 +79,14 @@ private:
     Options options_;
     std::unique_ptr<World> world_;
     std::string dataDir_;
+    std::string programDir_;
     SDL_Window* window_ = nullptr;
     void* glContext_ = nullptr;
     FrameTarget target_;
     unsigned offscreenColor_ = 0, offscreenDepth_ = 0;
     std::vector<std::function<void(const SDL_Event&)>> eventHandlers_;
+    FramePacer pacer_;
+    std::function<void(App&)> observer_;
     int frame_ = 0;
     bool quit_ = false;
 };

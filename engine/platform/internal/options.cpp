@@ -46,6 +46,7 @@ const char* UsageText() {
            "  --record FILE         record this run's input\n"
            "  --replay FILE         play back recorded input\n"
            "  --ads BACKEND         adverts: unsupported (default), local (the game's own card), test\n"
+           "  --bake-nav DIR        bake the navigation mesh of every scene of the build list into DIR\n"
            "  --log                 print engine events\n"
            "  --help                this text\n";
 }
@@ -126,6 +127,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 return false;
             }
             o.ads = v;
+        } else if (a == "--bake-nav") {
+            if (!value(o.bakeNav)) return false;
         } else {
             error = "unknown option \"" + a + "\" (see --help)";
             return false;

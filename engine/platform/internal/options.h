@@ -24,6 +24,7 @@ struct Options {
     std::string record;             // where to record this run's input
     std::string replay;             // recorded input to play back
     std::string ads = "unsupported";  // advertising back end: unsupported, local or test
+    std::string bakeNav;            // bake the build list's navigation meshes into this directory
     bool log = false;
     bool help = false;
 };

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <set>
 
 namespace engine {
@@ -319,18 +320,21 @@ const SceneEnvironment& DefaultEnvironment() {
     return defaults;
 }
 
-unsigned UploadImage(const TextureImage& img, bool repeat, bool mipmaps) {
+// Uploads a mip chain (MipChain), every level given, so the driver makes none.
+unsigned UploadImage(const std::vector<TextureImage>& levels, bool repeat) {
     GLuint tex = 0;
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    for (size_t i = 0; i < levels.size(); ++i)
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), GL_RGBA8, levels[i].width, levels[i].height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, levels[i].rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()) - 1);
     GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     return tex;
 }
 
@@ -478,15 +482,24 @@ void GLRenderer::ReleaseUnused() {
     }
 }
 
-void GLRenderer::EnsureTextures() {
+void GLRenderer::EnsureTextures(const RenderSystem& rs) {
     if (textureVersion_ == QualitySettings::version() && !textures_.empty()) return;
     textureVersion_ = QualitySettings::version();
     for (auto& [kind, tex] : textures_) glDeleteTextures(1, &tex);
     textures_.clear();
     int size = QualitySettings::current().textureSize;
-    for (auto& [name, value] : EnumInfo<TextureKind>::entries)
-        textures_[value] = UploadImage(GenerateTexture(static_cast<TextureKind>(value), size), true, true);
-    if (!cloudTexture_) cloudTexture_ = UploadImage(GenerateCloudNoise(128), true, true);
+    std::optional<TextureSet> set = rs.TakeTextureSet(size);
+    for (auto& [name, value] : EnumInfo<TextureKind>::entries) {
+        auto v = static_cast<size_t>(value);
+        textures_[value] = set && v < set->patterns.size()
+                               ? UploadImage(set->patterns[v], true)
+                               : UploadImage(MipChain(GenerateTexture(static_cast<TextureKind>(value), size)), true);
+    }
+    if (!cloudTexture_) cloudTexture_ = UploadImage(set ? set->clouds : MipChain(GenerateCloudNoise(128)), true);
+    // Atlases do not depend on the quality level: taken from the set once, else made on first use.
+    if (set && atlases_.empty())
+        for (size_t i = 0; i < AllAtlases().size() && i < set->atlases.size(); ++i)
+            atlases_[AllAtlases()[i].name] = UploadImage(set->atlases[i], false);
 }
 
 unsigned GLRenderer::AtlasTexture(const std::string& name) {
@@ -494,13 +507,13 @@ unsigned GLRenderer::AtlasTexture(const std::string& name) {
     if (it != atlases_.end()) return it->second;
     const SpriteAtlas* atlas = FindAtlas(name);
     if (!atlas) return atlases_[name] = 0;
-    return atlases_[name] = UploadImage(GenerateAtlas(*atlas, 32), false, true);
+    return atlases_[name] = UploadImage(MipChain(GenerateAtlas(*atlas, 32)), false);
 }
 
 // ---------------------------------------------------------------- the frame
 
 void GLRenderer::Draw(const RenderSystem& rs, platform::FrameTarget target, RenderSystem::Stats& stats) {
-    EnsureTextures();
+    EnsureTextures(rs);
     ReleaseUnused();
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     glFrontFace(GL_CW);  // see DrawMeshes

@@ -47,7 +47,7 @@ private:
 
     GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh);
     void ReleaseUnused();
-    void EnsureTextures();
+    void EnsureTextures(const RenderSystem& rs);
     unsigned AtlasTexture(const std::string& name);
     void DrawCamera(const RenderSystem& rs, const class Camera& cam, platform::FrameTarget target,
                     RenderSystem::Stats& stats);

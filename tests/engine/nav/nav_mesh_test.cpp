@@ -1,6 +1,6 @@
 // The navigation mesh and its agents: walking round an obstacle, stopping distance, the stopped
-// flag, placing on enable, paths, and the mesh cache (loaded when the scene is unchanged, built
-// again when it is edited or the file is damaged).
+// flag, placing on enable, paths, the mesh cache (loaded when the scene is unchanged, built
+// again when it is edited or the file is damaged) and meshes baked at build time.
 
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_mesh_agent.h"
@@ -162,6 +162,90 @@ TEST_F(NavTest, WithoutNavigationGeometryAgentsWaitOffTheMesh) {
     Step(3);
     EXPECT_FALSE(agent->isOnNavMesh());
     EXPECT_EQ(agent->transform().position(), Vec3(0));
+}
+
+// ---- meshes baked at build time ----
+
+class NavBakeTest : public NavTest {
+protected:
+    void SetUp() override {
+        NavTest::SetUp();
+        bakeDir = cacheDir / "baked";
+    }
+    void TearDown() override {
+        NavMeshWorld::SetBakedDirectory("");
+        NavTest::TearDown();
+    }
+    // What the build step does: the scene loaded with the bake as its only cache.
+    void Bake() {
+        NavMeshWorld::SetCacheDirectory(bakeDir.string());
+        NavMeshWorld::SetBakedDirectory("-");
+        Load();
+        ASSERT_TRUE(nav().WaitUntilReady());
+        NavMeshWorld::SetCacheDirectory((cacheDir / "runtime").string());
+        NavMeshWorld::SetBakedDirectory(bakeDir.string());
+    }
+    std::vector<std::vector<Vec3>> Paths() {
+        const std::pair<Vec3, Vec3> trips[] = {
+            {{0, 0, -6}, {0, 0, 6}},     // round the wall
+            {{-15, 0, -15}, {15, 0, 15}},  // corner to corner, past the wall
+            {{8, 0, 2}, {-8, 0, 2}},     // along it
+        };
+        std::vector<std::vector<Vec3>> out;
+        for (auto [from, to] : trips) {
+            out.emplace_back();
+            EXPECT_TRUE(NavMesh::CalculatePath(from, to, out.back()));
+        }
+        return out;
+    }
+    fs::path bakeDir;
+};
+
+TEST_F(NavBakeTest, ABakedMeshGivesTheSamePathsAsOneBuiltAtRunTime) {
+    NavMeshWorld::SetBakedDirectory("-");
+    NavMeshWorld::SetCacheDirectory("");
+    Load();
+    ASSERT_TRUE(nav().WaitUntilReady());
+    ASSERT_EQ(nav().origin(), NavMeshWorld::Origin::Built);
+    auto built = Paths();
+
+    Bake();
+    Load();
+    // Loaded with the scene: nothing left to wait for.
+    EXPECT_TRUE(nav().ready());
+    EXPECT_EQ(nav().origin(), NavMeshWorld::Origin::Baked);
+    auto baked = Paths();
+    ASSERT_EQ(baked.size(), built.size());
+    for (size_t i = 0; i < built.size(); ++i) {
+        ASSERT_EQ(baked[i].size(), built[i].size()) << "trip " << i;
+        for (size_t c = 0; c < built[i].size(); ++c) EXPECT_EQ(baked[i][c], built[i][c]) << "trip " << i << " corner " << c;
+    }
+    EXPECT_FALSE(fs::exists(cacheDir / "runtime")) << "a baked mesh is not cached again";
+}
+
+TEST_F(NavBakeTest, AStaleBakeIsPassedOverAndTheEditedSceneBuiltAndCached) {
+    Bake();
+    wallX = 3;  // edited after the bake
+    Load();
+    ASSERT_TRUE(nav().WaitUntilReady());
+    EXPECT_EQ(nav().origin(), NavMeshWorld::Origin::Built);
+    std::vector<Vec3> corners;
+    ASSERT_TRUE(NavMesh::CalculatePath({-4, 0, -3}, {-4, 0, 3}, corners));
+    EXPECT_EQ(corners.size(), 2u) << "the path must see the moved wall, not the baked one";
+    Load();
+    ASSERT_TRUE(nav().WaitUntilReady());
+    EXPECT_EQ(nav().origin(), NavMeshWorld::Origin::Cache);
+}
+
+TEST_F(NavBakeTest, ADamagedBakeIsReportedAndTheMeshBuilt) {
+    Bake();
+    for (auto& f : fs::directory_iterator(bakeDir)) fs::resize_file(f.path(), 40);
+    testing_support::LogCapture log;
+    Load();
+    ASSERT_TRUE(nav().WaitUntilReady());
+    EXPECT_EQ(nav().origin(), NavMeshWorld::Origin::Built);
+    EXPECT_TRUE(log.Contains("baked navigation mesh")) << (log.lines.empty() ? "" : log.lines[0]);
+    EXPECT_TRUE(log.Contains(bakeDir.string()));
 }
 
 }  // namespace
