@@ -2,12 +2,13 @@
 // scene with many instanced boxes drawn offscreen (llvmpipe when there is no GPU).
 
 #include "engine/core/component.h"
+#include "engine/data/internal/yaml_scene_source.h"
 #include "engine/platform/internal/gl.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/internal/render_fixture.h"
-#include "engine/render/render_system.h"
+#include "engine/render/internal/render_system.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -96,6 +97,8 @@ void BM_FixtureFrame(benchmark::State& state) {
     {
         World world;
         world.screen = {w, h};
+        // The fixture's smoke is the game's effect.
+        world.assets.SetLoader(MakeAssetLoader(LANDFALL_ASSETS_DIR, world.assets));
         BuildRenderFixture(world);
         AddBoxes(world, static_cast<int>(state.range(0)));
         world.Service<RenderSystem>().SetTarget({gl.fbo, w, h});
