@@ -97,7 +97,7 @@ private:
     World& world_;
     std::shared_ptr<SceneSource> source_;
     std::map<std::string, std::function<void(World&)>> codeScenes_;
-    std::vector<std::string> buildList_{"Main Menu", "Omaha"};
+    std::vector<std::string> buildList_;  // assets/build.yaml, set by the data module
     std::vector<std::shared_ptr<AsyncOperation>> pending_;
     std::string active_;
 };

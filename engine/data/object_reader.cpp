@@ -11,6 +11,9 @@ constexpr int kMaxObjectDepth = 64;
 
 const std::vector<std::string_view> kObjectKeys{"name",       "template", "tag",     "layer",
                                                 "active",     "transform", "components", "children"};
+// A template instance may also override the components of the template's other objects.
+const std::vector<std::string_view> kInstanceKeys{"name",      "template",   "tag",      "layer",   "active",
+                                                  "transform", "components", "children", "override"};
 const std::vector<std::string_view> kTransformKeys{"position", "rotation", "scale"};
 
 void FindByPath(const std::vector<GameObject*>& candidates, std::string_view path,
@@ -109,7 +112,7 @@ GameObject* DataReader::ReadObject(const YAML::Node& node, const YAML::Mark& at,
         bool given = false;
     };
     std::unordered_map<std::string, Entry> e;
-    ForEachEntry(node, at, where, &kObjectKeys, [&](const std::string& key, const YAML::Mark& mark, const YAML::Node& v) {
+    ForEachEntry(node, at, where, node["template"] ? &kInstanceKeys : &kObjectKeys, [&](const std::string& key, const YAML::Mark& mark, const YAML::Node& v) {
         e[key] = {v, MarkOf(v, mark), true};
     });
 
@@ -161,7 +164,22 @@ GameObject* DataReader::ReadObject(const YAML::Node& node, const YAML::Mark& at,
     }
     if (auto& t = e["transform"]; t.given) ReadTransform(*o, t.value, t.mark, path + ".transform");
     if (auto& c = e["components"]; c.given)
-        ReadComponents(*o, c.value, c.mark, path, !templateName.empty(), templateName, depth);
+        ReadComponents(*o, c.value, c.mark, path, !templateName.empty(), "template " + templateName + "'s root",
+                       "the root", depth);
+    if (auto& ov = e["override"]; ov.given) {
+        // Components of the template's objects below its root, by their path from the root.
+        ForEachEntry(ov.value, ov.mark, path + ".override", nullptr,
+                     [&](const std::string& key, const YAML::Mark& mark, const YAML::Node& v) {
+                         std::vector<GameObject*> below, found;
+                         for (Transform* t : o->transform().children()) below.push_back(&t->gameObject());
+                         FindByPath(below, key, found);
+                         if (found.size() != 1)
+                             Fail(mark, path + ".override", "the path of one object of template " + templateName,
+                                  "\"" + key + "\" (" + (found.empty() ? "nothing there" : "several objects there") + ")");
+                         ReadComponents(*found.front(), v, MarkOf(v, mark), path + "/" + key, true,
+                                        "template " + templateName + "'s " + key, "the object", depth);
+                     });
+    }
     if (auto& ch = e["children"]; ch.given) {
         if (!ch.value.IsSequence()) Fail(ch.mark, path + ".children", "a list of objects", Describe(ch.value));
         for (size_t i = 0; i < ch.value.size(); ++i) {
@@ -195,7 +213,7 @@ void DataReader::ReadTransform(GameObject& o, const YAML::Node& node, const YAML
 
 void DataReader::ReadComponents(GameObject& o, const YAML::Node& node, const YAML::Mark& at,
                                 const std::string& path, bool overridesOnly,
-                                const std::string& templateName, int depth) {
+                                const std::string& overridden, const char* holder, int depth) {
     if (node.IsNull()) return;
     if (!node.IsSequence()) Fail(at, path + ".components", "a list of components", Describe(node));
     std::unordered_map<const ClassInfo*, int> seen;
@@ -252,8 +270,8 @@ void DataReader::ReadComponents(GameObject& o, const YAML::Node& node, const YAM
                     break;
                 }
             if (!comp)
-                Fail(classMark, where, "a component of template " + templateName + "'s root to override",
-                     cls->name + (n == 0 ? " (the root has none)" : " (the root has only " + std::to_string(n) + ")"));
+                Fail(classMark, where, "a component of " + overridden + " to override",
+                     cls->name + " (" + holder + (n == 0 ? " has none)" : " has only " + std::to_string(n) + ")"));
         } else {
             comp = o.AddComponent(cls->create());
         }

@@ -1,6 +1,6 @@
 #include "engine/render/light.h"
 
-#include "engine/render/render_system.h"
+#include "engine/render/internal/render_system.h"
 
 namespace engine {
 

@@ -1,8 +1,7 @@
 #pragma once
 // A particle effect described as data: how particles are emitted, how they move, age and
-// look. Effects are assets of kind "effect" (assets/effects/<Name>.yaml); the engine ships
-// built-in ones named "explosion", "muzzle flash", "smoke", "blood", "sand", "water" and
-// "metal", which a data file of the same name replaces.
+// look. Effects are assets of kind "effect" (assets/effects/<Name>.yaml): the engine knows none
+// of its own, the game's content names them all.
 
 #include "engine/core/asset.h"
 #include "engine/core/reflection.h"
@@ -45,9 +44,7 @@ public:
     bool animateFrames = false;  // frames follow age; otherwise each particle keeps a random one
     bool additive = false;
 
-    // A built-in effect by name; null for an unknown name.
-    static std::shared_ptr<const ParticleEffect> Builtin(std::string_view name);
-    // The data file's version when the world's assets have one, else the built-in one.
+    // The world's effect of that name (its data file); null when there is none.
     static std::shared_ptr<const ParticleEffect> Find(World& world, std::string_view name);
 };
 

@@ -3,7 +3,7 @@
 
 #include "engine/platform/internal/app.h"
 #include "engine/render/internal/render_fixture.h"
-#include "engine/render/render_system.h"
+#include "engine/render/internal/render_system.h"
 
 namespace {
 

@@ -183,40 +183,46 @@ private:
     engine::Routine Injury();
     engine::Routine FadeScreen(float goal, float speed);
 
-    float intensity = 0;
-    float whispVolume = 0;
-    engine::Vec3 firstPointAim{0};
-    engine::Vec3 secondPointAim{0};
-    engine::Vec3 firstPointMove{0};
-    engine::Vec3 secondPointMove{0};  // not read
-    float xAngTemp = 0;
-    float yAngTemp = 0;
-    float xMovePos = -400;
-    float yMovePos = -400;
+    // ---- the virtual stick (player_movement.cpp, drawn by player_hud.cpp) ----
+    int moveFinger = 20;  // 20: no finger
+    engine::Vec3 firstPointMove{0};  // where the stick touch began, in touch coordinates
     // The stick base's centre: where the stick touch began. Positive only while it is live.
     float xMovePosTemp = -400;
     float yMovePosTemp = -400;
+    float xMovePos = -400;  // the knob, GUI coordinates
+    float yMovePos = -400;
     float analogueSize = 0;
     float miniAnalogueSize = 0;
+    float xMovPercent = 0;  // deflection, -1 to 1
+    float yMovePercent = 0;
     float forwardSpeed = 0;
     float sideSpeed = 0;
-    engine::Vec3 motion{0};
-    engine::RoutineHandle co;  // the injury flash's fade-out
-    bool shooting = false;     // the fire button is held
-    engine::Rect attackRect;
-    engine::Rect crouchRect;
-    engine::Rect aimRect;
-    engine::Rect mementoRect;
-    float xMovPercent = 0;
-    float yMovePercent = 0;
-    bool showGuns = false;  // not read
-    float injuryOpac = 0;
+    engine::Vec3 motion{0};  // the last step's walk, for tests
+
+    // ---- the look drag (player_movement.cpp) ----
+    int lookFinger = 20;
+    engine::Vec3 firstPointAim{0};  // where the look touch began
+    float xAngTemp = 0;  // the view angles when it began
+    float yAngTemp = 0;
+
+    // ---- the meters and the injury overlay (player_health.cpp, drawn by player_hud.cpp) ----
     float healthBarheight = 0;
     float maxHealthBarLength = 0;
     float healthBarLength = 0;
     float mentalHealthBarLength = 0;
-    int moveFinger = 20;  // 20: no finger
-    int lookFinger = 20;
+    float intensity = 0;    // the screen overlay's, from mental health
+    float whispVolume = 0;  // the whispers', from mental health
+    float injuryOpac = 0;
+    engine::RoutineHandle co;  // the injury flash's fade-out
+
+    // ---- the HUD's rectangles and tints (player_hud.cpp) ----
+    engine::Rect attackRect;
+    engine::Rect crouchRect;
+    engine::Rect aimRect;
+    engine::Rect mementoRect;
     engine::Color guiCol{1, 1, 1, 1};
-    engine::Color guiMental{0, 0, 0, 0};
+    engine::Color guiMental{0, 0, 0, 0};  // the memento button's blink
+
+    // ---- firing (player_weapons.cpp) ----
+    bool shooting = false;  // the fire button is held
 };

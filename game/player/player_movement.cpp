@@ -49,7 +49,6 @@ void PlayerController::TrackTouches(int W, int H) {
         if (t.phase == TouchPhase::Moved && t.fingerId == lookFinger && x > middle) {
             // A drag across the whole width turns by aimSensitivity degrees, across the whole
             // height it pitches by half that; dragging up looks up.
-            secondPointAim = {x, y, 0};
             xAngle = xAngTemp + (x - firstPointAim.x) * aimSensitivity / static_cast<float>(W);
             yAngle = yAngTemp + (y - firstPointAim.y) * (aimSensitivity * -0.5f) / static_cast<float>(H);
         }

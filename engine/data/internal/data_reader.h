@@ -98,9 +98,11 @@ private:
     GameObject* CloneTemplate(const Template& t, Transform* parent);
     void ReadTransform(GameObject& o, const YAML::Node& node, const YAML::Mark& at,
                        const std::string& path);
+    // With `overridesOnly` each entry overrides a component already on `o`, which error
+    // messages call `overridden` ("template Squad's root") and `holder` ("the root").
     void ReadComponents(GameObject& o, const YAML::Node& node, const YAML::Mark& at,
-                        const std::string& path, bool overridesOnly, const std::string& templateName,
-                        int depth);
+                        const std::string& path, bool overridesOnly, const std::string& overridden,
+                        const char* holder, int depth);
     void ReadFields(const ClassInfo& cls, Component& comp, const YAML::Node& fields, const YAML::Mark& classMark,
                     const std::string& prefix, int depth);
 

@@ -3,6 +3,7 @@
 #include "engine/core/dump.h"
 #include "engine/core/log.h"
 #include "engine/platform/internal/gl.h"
+#include "engine/platform/internal/offscreen_gl.h"
 #include "engine/platform/internal/screenshot.h"
 
 #include <SDL.h>
@@ -52,9 +53,7 @@ App::~App() {
         if (it->stop) it->stop(*this);
     world_.reset();
     pacer_.Reset();
-    if (offscreenColor_) glDeleteRenderbuffers(1, &offscreenColor_);
-    if (offscreenDepth_) glDeleteRenderbuffers(1, &offscreenDepth_);
-    if (target_.framebuffer) glDeleteFramebuffers(1, &target_.framebuffer);
+    offscreen_.reset();
     if (glContext_) SDL_GL_DeleteContext(glContext_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
@@ -96,9 +95,7 @@ bool App::StartVideo(std::string& error) {
     if (offscreen) {
         // Headless pictures come from our own framebuffer, so that hidden windows (whose
         // pixels the driver need not keep) never matter.
-        glGenFramebuffers(1, &target_.framebuffer);
-        glGenRenderbuffers(1, &offscreenColor_);
-        glGenRenderbuffers(1, &offscreenDepth_);
+        offscreen_ = std::make_unique<OffscreenFramebuffer>();
         Resize(options_.width, options_.height);
     } else {
         int w, h;
@@ -113,16 +110,9 @@ void App::Resize(int w, int h) {
     target_.height = h;
     world_->screen.width = w;
     world_->screen.height = h;
-    if (target_.framebuffer) {
-        glBindRenderbuffer(GL_RENDERBUFFER, offscreenColor_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        glBindRenderbuffer(GL_RENDERBUFFER, offscreenDepth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-        glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, offscreenColor_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                  offscreenDepth_);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (offscreen_) {
+        offscreen_->Resize(w, h);
+        target_.framebuffer = offscreen_->target().framebuffer;
     }
 }
 

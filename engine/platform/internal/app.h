@@ -18,6 +18,7 @@ struct SDL_Window;
 namespace engine::platform {
 
 class App;
+class OffscreenFramebuffer;
 
 // The framebuffer the frame is rendered into: 0 is the window; headless runs with a GL
 // context render into an offscreen one of the requested size.
@@ -83,7 +84,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* glContext_ = nullptr;
     FrameTarget target_;
-    unsigned offscreenColor_ = 0, offscreenDepth_ = 0;
+    std::unique_ptr<OffscreenFramebuffer> offscreen_;  // headless pictures draw here
     std::vector<std::function<void(const SDL_Event&)>> eventHandlers_;
     FramePacer pacer_;
     std::function<void(App&)> observer_;

@@ -10,7 +10,7 @@
 // or culling; program and vertex array 0), with the frame target bound, for the GUI.
 
 #include "engine/platform/internal/app.h"
-#include "engine/render/render_system.h"
+#include "engine/render/internal/render_system.h"
 #include "engine/render/internal/shader.h"
 
 #include <map>

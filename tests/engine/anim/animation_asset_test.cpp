@@ -1,7 +1,7 @@
 // Controllers and clips with an error are refused with the field that is wrong.
 
 #include "tests/engine/anim/anim_fixtures.h"
-#include "tests/engine/anim/yaml_asset_reader.h"
+#include "tests/support/shipped_assets.h"
 
 namespace {
 
@@ -113,12 +113,13 @@ TEST(AnimationAssetTest, AnUncheckedControllerInstallsAsNone) {
 }  // namespace
 
 TEST(AnimationAssetTest, EveryShippedControllerAndClipLoads) {
+    testing_support::ShippedAssets shipped;
     for (auto [kind, folder] : {std::pair{"controller", "controllers"}, std::pair{"anim", "anims"}}) {
-        auto names = asset_test::Names(folder);
+        auto names = testing_support::ShippedAssets::Names(folder);
         EXPECT_FALSE(names.empty()) << folder;
         for (const std::string& name : names) {
             std::string error;
-            EXPECT_TRUE(asset_test::Load(kind, name, error)) << error;
+            EXPECT_TRUE(shipped.Load(kind, name, error)) << error;
         }
     }
 }
@@ -126,8 +127,9 @@ TEST(AnimationAssetTest, EveryShippedControllerAndClipLoads) {
 class ShippedHandsTest : public testing_support::WorldTest {};
 
 TEST_F(ShippedHandsTest, TheDefaultHandsFireReloadAndMoveTheArms) {
+    testing_support::ShippedAssets shipped;
     std::string error;
-    auto asset = asset_test::Load("controller", "DefaultController", error);
+    auto asset = shipped.Load("controller", "DefaultController", error);
     ASSERT_TRUE(asset) << error;
     gCalls.clear();
     auto* hands = world.CreateObject("Hands");

@@ -1,7 +1,7 @@
 // Synthesised clips: the samples a recipe makes, its errors, and every recipe the game ships.
 
 #include "engine/audio/audio_clip.h"
-#include "tests/engine/anim/yaml_asset_reader.h"
+#include "tests/support/shipped_assets.h"
 
 #include <gtest/gtest.h>
 
@@ -129,14 +129,15 @@ TEST(AudioClipTest, BadRecipesAreRefusedNamingTheField) {
 
 // Every recipe of assets/sounds is read, synthesised and audible.
 TEST(AudioClipTest, EveryShippedRecipeMakesASound) {
-    auto names = asset_test::Names("sounds");
+    testing_support::ShippedAssets shipped;
+    auto names = testing_support::ShippedAssets::Names("sounds");
     for (const char* needed : {"RifleShot", "SmgShot", "PistolShot", "SniperShot", "MachineGunBurst", "ExplosionNear",
                                "ExplosionFar", "Surf", "TypewriterClick", "Whispers", "ReloadClick", "ButtonPress",
                                "MenuTheme", "MissionLanding", "MissionAdvance"})
         EXPECT_NE(std::find(names.begin(), names.end(), needed), names.end()) << needed;
     for (const std::string& name : names) {
         std::string error;
-        auto asset = asset_test::Load("clip", name, error);
+        auto asset = shipped.Load("clip", name, error);
         ASSERT_TRUE(asset) << error;
         auto& clip = dynamic_cast<const AudioClip&>(*asset);
         EXPECT_EQ(clip.samples().size(), static_cast<size_t>(std::lround(clip.length * clip.sampleRate))) << name;

@@ -93,6 +93,41 @@ TEST_F(TemplateTest, ASceneInstanceIsPlacedRenamedOverriddenAndReferredInto) {
     EXPECT_EQ(second->target.get(), world.Find("Alpha/Right")->GetComponent<DataTarget>());
 }
 
+TEST_F(TemplateTest, AnInstanceOverridesComponentsBelowItsRootByPath) {
+    std::string error;
+    const std::string text =
+        "objects:\n  - template: DataSquad\n    override:\n      Right:\n        - DataTarget: {id: 7}\n";
+    auto scene = engine::ParseScene(text, "squad.yaml", &world.assets, error);
+    ASSERT_TRUE(scene) << error;
+    engine::BuildScene(*scene, world);
+    engine::GameObject* squad = world.Find("Squad");
+    ASSERT_TRUE(squad);
+    EXPECT_EQ(squad->transform().Find("Right")->gameObject().GetComponent<DataTarget>()->id, 7);
+    EXPECT_EQ(squad->transform().Find("Left")->gameObject().GetComponent<DataTarget>()->id, 1);
+    EXPECT_EQ(Load("DataSquad")->root->transform().Find("Right")->gameObject().GetComponent<DataTarget>()->id, 2);
+}
+
+TEST_F(TemplateTest, AnOverrideNamesOneObjectOfTheTemplateAndOneOfItsComponents) {
+    struct Case {
+        const char* object;  // the object entry, at the indentation of a list item's keys
+        const char* error;
+    } cases[] = {
+        {"template: DataSquad\n    override:\n      Middle:\n        - DataTarget: {id: 7}",
+         "squad.yaml:4:7: Squad.override: expected the path of one object of template DataSquad, found \"Middle\" (nothing there)"},
+        {"template: DataSquad\n    override:\n      Left:\n        - DataProbe: {label: x}",
+         "expected a component of template DataSquad's Left to override, found DataProbe (the object has none)"},
+        {"name: Plain\n    override:\n      Left: []",
+         "object: expected one of name, template, tag, layer, active, transform, components, children, "
+         "found \"override\""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const std::string text = std::string("objects:\n  - ") + c.object + "\n";
+        EXPECT_FALSE(engine::ParseScene(text, "squad.yaml", &world.assets, error)) << c.object;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
 TEST_F(TemplateTest, AssetsAreReadFromTheirKindsFolder) {
     std::string error;
     auto bell = world.assets.Get<DataRecipe>("DataBell", &error);

@@ -4,7 +4,7 @@
 #include "engine/platform/internal/frame_pacer.h"
 #include "engine/platform/internal/gl.h"
 #include "engine/render/internal/render_fixture.h"
-#include "engine/render/render_system.h"
+#include "engine/render/internal/render_system.h"
 #include "tests/engine/render/offscreen_gl.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
-// A GL context for render tests: a hidden window on SDL's offscreen driver (no display
-// needed) and a framebuffer of the asked size to draw into and read back.
+// A GL context for render tests (the engine's offscreen one) whose pixels are read back, and
+// PNG files read for comparison.
 
-#include "engine/platform/internal/app.h"
+#include "engine/platform/internal/offscreen_gl.h"
 
 #include <cstdint>
 #include <string>
@@ -14,28 +14,19 @@ struct Pixel {
     int r, g, b;
 };
 
+// The engine's offscreen context, with its pixels read back for probing.
 class OffscreenGL {
 public:
-    OffscreenGL() = default;
-    ~OffscreenGL();
-    OffscreenGL(const OffscreenGL&) = delete;
-    OffscreenGL& operator=(const OffscreenGL&) = delete;
-
-    // Desktop GL 3.3 core, or OpenGL ES 3.0 when `gles`. False with `error` set.
-    bool Open(int width, int height, bool gles, std::string& error);
-    engine::platform::FrameTarget target() const { return target_; }
+    bool Open(int width, int height, bool gles, std::string& error) { return gl_.Open(width, height, gles, error); }
+    engine::platform::FrameTarget target() const { return gl_.target(); }
     // Reads the framebuffer; rows from the bottom.
-    void Read();
+    void Read() { pixels_ = gl_.ReadPixels(); }
     // The pixel at a screen point (pixels from the bottom left) of the last Read.
     Pixel At(float x, float y) const;
 
 private:
-    void* window_ = nullptr;
-    void* context_ = nullptr;
-    unsigned color_ = 0, depth_ = 0;
-    engine::platform::FrameTarget target_;
+    engine::platform::OffscreenGL gl_;
     std::vector<uint8_t> pixels_;
-    bool sdl_ = false;
 };
 
 // Pixels of a PNG file (rows from the bottom, like GL); empty when it cannot be read.

@@ -1,6 +1,7 @@
 // Particle effects: the built-in presets, emission, ageing, looping, stopping, quality and
 // data files replacing presets.
 
+#include "engine/data/internal/yaml_scene_source.h"
 #include "engine/render/particle_effect.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/quality_settings.h"
@@ -13,14 +14,19 @@ namespace {
 using namespace engine;
 
 TEST(ParticleEffects, EveryPresetTheGameNamesExistsAndIsValid) {
+    AssetRegistry assets;
+    assets.SetLoader(MakeAssetLoader(LANDFALL_ASSETS_DIR, assets));
+    auto find = [&](const char* name) {
+        return std::dynamic_pointer_cast<const ParticleEffect>(assets.Find(ParticleEffect::kKind, name));
+    };
     for (const char* name : {"explosion", "muzzle flash", "smoke", "blood", "sand", "water", "metal"}) {
-        auto e = ParticleEffect::Builtin(name);
+        auto e = find(name);
         ASSERT_TRUE(e) << name;
         ParticleEffect copy = *e;
         std::string error;
         EXPECT_TRUE(copy.OnLoaded(error)) << name << ": " << error;
     }
-    EXPECT_FALSE(ParticleEffect::Builtin("confetti"));
+    EXPECT_FALSE(find("confetti"));
 }
 
 TEST(ParticleEffects, ImpossibleValuesAreRefusedByField) {
@@ -45,6 +51,7 @@ TEST(ParticleEffects, ImpossibleValuesAreRefusedByField) {
 
 class ParticleSystemTest : public testing_support::WorldTest {
 protected:
+    void SetUp() override { world.assets.SetLoader(MakeAssetLoader(LANDFALL_ASSETS_DIR, world.assets)); }
     void TearDown() override { QualitySettings::SetQualityLevel(2); }
     ParticleSystem* Emitter(const std::string& effect, bool play = true) {
         GameObject* o = world.CreateObject("Emitter");

@@ -2,11 +2,12 @@
 // as PNG, and drawn by the `landfall` program headless and under Xvfb. Checked on known
 // pixels (what should be where), never byte for byte.
 
+#include "engine/data/internal/yaml_scene_source.h"
 #include "engine/render/camera.h"
 #include "engine/render/internal/gl_renderer.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/internal/render_fixture.h"
-#include "engine/render/render_system.h"
+#include "engine/render/internal/render_system.h"
 #include "engine/render/screen_overlay.h"
 #include "tests/engine/render/offscreen_gl.h"
 
@@ -70,6 +71,8 @@ protected:
         ASSERT_TRUE(gl.Open(kWidth, kHeight, GetParam().gles, error)) << error;
         world = std::make_unique<World>();
         world->screen = {kWidth, kHeight};
+        // The fixture's smoke is the game's effect.
+        world->assets.SetLoader(MakeAssetLoader(LANDFALL_ASSETS_DIR, world->assets));
         world->scenes.RegisterCodeScene(kRenderFixtureScene, BuildRenderFixture);
         ASSERT_TRUE(world->scenes.LoadSceneNow(kRenderFixtureScene, error)) << error;
         world->Service<RenderSystem>().SetTarget(gl.target());
@@ -160,6 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Apis, FixturePicture,
 
 TEST(RenderWithoutGL, DrawsNothingAndKeepsTheWorldRunning) {
     World w;
+    w.assets.SetLoader(MakeAssetLoader(LANDFALL_ASSETS_DIR, w.assets));
     w.screen = {kWidth, kHeight};
     BuildRenderFixture(w);
     for (int i = 0; i < 3; ++i) w.Frame(1.0f / 60.0f);
@@ -194,6 +198,7 @@ TEST(LandfallPicture, FixtureLooksTheSameHeadlessAndUnderXvfb) {
     std::vector<Probe> probes;
     {
         World probeWorld;
+        probeWorld.assets.SetLoader(MakeAssetLoader(LANDFALL_ASSETS_DIR, probeWorld.assets));
         probeWorld.screen = {kWidth, kHeight};
         BuildRenderFixture(probeWorld);
         probes = FixtureProbes(probeWorld);

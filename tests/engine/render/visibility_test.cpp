@@ -5,7 +5,7 @@
 #include "engine/render/lod_group.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/quality_settings.h"
-#include "engine/render/render_system.h"
+#include "engine/render/internal/render_system.h"
 #include "engine/render/underwater_lens.h"
 #include "engine/render/water.h"
 #include "tests/support/world_fixture.h"

@@ -6,6 +6,8 @@
 
 #include "game/player/desktop_controls.h"
 
+#include "engine/input/desktop_touches.h"
+
 namespace {
 
 using engine::InputEvent;
@@ -101,15 +103,15 @@ TEST_F(DesktopControlsTest, TheCapturedMouseFiresAimsAndLooks) {
 
     // 480 pixels of mouse to the right and 270 up: a quarter of the screen each way.
     const float yaw = player->xAngle;
-    DesktopControls::AddMouseMotion({240, 135});
+    world.Service<engine::DesktopTouches>().AddMouseMotion({240, 135});
     Step();
-    DesktopControls::AddMouseMotion({240, 135});
+    world.Service<engine::DesktopTouches>().AddMouseMotion({240, 135});
     Step(10);
     EXPECT_NEAR(player->xAngle - yaw, 60, 0.01);
     EXPECT_NEAR(player->yAngle, -30, 0.01);
     // Later motion carries on from there after the finger has been put down again.
     Step(10);
-    DesktopControls::AddMouseMotion({-96, 0});
+    world.Service<engine::DesktopTouches>().AddMouseMotion({-96, 0});
     Step(10);
     EXPECT_NEAR(player->xAngle - yaw, 48, 0.01);
 }
@@ -139,6 +141,20 @@ TEST_F(DesktopControlsTest, EachKeyPressActsOnce) {
     EXPECT_TRUE(player->lookingAtMemento);
     Press(Key::E);
     EXPECT_FALSE(player->lookingAtMemento);
+}
+
+TEST_F(DesktopControlsTest, ARebindingActsFromTheNextPress) {
+    const DesktopControls::Actions saved = DesktopControls::bindings;
+    DesktopControls::bindings.crouch.first = engine::Binding::Of(Key::V);
+    DesktopControls::bindings.weapons[2].second = engine::Binding::Of(Key::P);
+    Press(Key::C);
+    EXPECT_FALSE(player->crouching);
+    Press(Key::V);
+    EXPECT_TRUE(player->crouching);
+    Press(Key::P);
+    Step(4);
+    DesktopControls::bindings = saved;
+    EXPECT_EQ(player->currentGun->gameObject().name(), "M1911");
 }
 
 TEST_F(DesktopControlsTest, NumberKeysChooseWeaponsThroughThePicker) {

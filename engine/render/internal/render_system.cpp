@@ -1,4 +1,4 @@
-#include "engine/render/render_system.h"
+#include "engine/render/internal/render_system.h"
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
