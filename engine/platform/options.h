@@ -24,6 +24,7 @@ struct Options {
     std::string record;             // where to record this run's input
     std::string replay;             // recorded input to play back
     bool log = false;
+    bool dev = false;               // development keys (Space: a hit, H: a fright)
     bool help = false;
 };
 

@@ -145,6 +145,7 @@ void DesktopControls::PlaceVirtualTouches(int W, int H) {
 void DesktopControls::Update() {
     auto* p = GetComponent<PlayerController>();
     if (!input_ || !p) return;
+    p->FollowScreenSize();  // the buttons pressed below are where the HUD now draws them
     const int W = world().screen.width, H = world().screen.height;
     // The sticks follow from the keys and axes, and the capture from Escape: both also in a
     // replay, whose recording holds the keys. The fingers below are in the recording itself.
