@@ -22,8 +22,11 @@ void Entity::Die() {
     // the kill again nor leave a second death object.
     if (gameObject().destroyRequested()) return;
     if (playersKill) {
-        engine::Prefs::SetInt(SavedData::kKills, engine::Prefs::GetInt(SavedData::kKills, 0) + 1);
-        if (engine::Prefs::GetInt(SavedData::kKills, 0) == 15) Medals::Award(world(), Medals::kThird);
+        // One transaction for the count, and the medal decided on the value it wrote: another
+        // game on the same store may be counting too.
+        int kills = 0;
+        if (engine::Prefs::IncrementInt(SavedData::kKills, 1, &kills) && kills == 15)
+            Medals::Award(world(), Medals::kThird);
     }
     if (deathPrefab)
         Instantiate(*deathPrefab, transform().position(), transform().rotation());
