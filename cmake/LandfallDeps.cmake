@@ -11,6 +11,7 @@ find_package(OpenAL REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(yaml-cpp REQUIRED)
 find_package(glm REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)  # --dump's JSON (docs/architecture.md says why)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 
 find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
@@ -23,5 +24,5 @@ target_include_directories(landfall_deps SYSTEM INTERFACE
   ${BULLET_INCLUDE_DIRS} ${RECAST_INCLUDE_DIR} ${OPENAL_INCLUDE_DIR})
 target_link_libraries(landfall_deps INTERFACE
   SDL2::SDL2 OpenGL::GL ${BULLET_LIBRARIES} ${OPENAL_LIBRARY} SQLite::SQLite3 yaml-cpp
-  glm::glm PkgConfig::STB ${DETOUR_CROWD_LIBRARY} ${DETOUR_LIBRARY} ${RECAST_LIBRARY}
+  glm::glm nlohmann_json::nlohmann_json PkgConfig::STB ${DETOUR_CROWD_LIBRARY} ${DETOUR_LIBRARY} ${RECAST_LIBRARY}
   Threads::Threads)

@@ -48,6 +48,15 @@ public:
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnCollisionEnter(const Collision&) {}
 
+    // ---- data ----
+    // After the data loader has set the fields from a file: the first field whose value cannot
+    // be right and what it expects ("a size above 0 on every axis"), so that the file is
+    // refused at that field's line. An empty field when every value is sound.
+    struct FieldFault {
+        std::string field;
+        std::string expected;
+    };
+    virtual FieldFault CheckFields() const { return {}; }
     // Checked when a data file has set the component's fields (object references are not yet
     // resolved): a non-empty text refuses the file, reported at the component's entry.
     virtual std::string CheckData() const { return {}; }

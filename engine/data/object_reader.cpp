@@ -8,6 +8,35 @@ namespace engine {
 namespace {
 
 constexpr int kMaxObjectDepth = 64;
+// Objects made from one file, its templates' copies included: the largest scene we ship has a
+// few thousand.
+constexpr size_t kMaxObjects = 50'000;
+
+// Names and tags end up in paths, logs and the --dump JSON: printable UTF-8 only (no NUL, no
+// control characters, no broken or overlong sequences).
+bool PrintableUtf8(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7f) return false;
+            ++i;
+            continue;
+        }
+        size_t n = c >= 0xf0 && c <= 0xf4 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 && c < 0xe0 ? 2 : 0;
+        if (n == 0 || (n == 3 && c >= 0xf0) || i + n > s.size()) return false;
+        uint32_t cp = c & (n == 2 ? 0x1f : n == 3 ? 0x0f : 0x07);
+        for (size_t k = 1; k < n; ++k) {
+            const auto d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xc0) != 0x80) return false;
+            cp = cp << 6 | (d & 0x3f);
+        }
+        if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10ffff)) || (cp >= 0xd800 && cp <= 0xdfff) ||
+            (cp >= 0x80 && cp < 0xa0))
+            return false;
+        i += n;
+    }
+    return true;
+}
 
 const std::vector<std::string_view> kObjectKeys{"name",       "template", "tag",     "layer",
                                                 "active",     "transform", "components", "children"};
@@ -122,6 +151,8 @@ GameObject* DataReader::ReadObject(const YAML::Node& node, const YAML::Mark& at,
         name = Scalar(n.value, n.mark, where + ".name", "an object name");
         if (name.empty() || name.find('/') != std::string::npos)
             Fail(n.mark, where + ".name", "a name that is not empty and has no '/'", Describe(n.value));
+        if (!PrintableUtf8(name))
+            Fail(n.mark, where + ".name", "a name of printable UTF-8 text (no control characters)", Describe(n.value));
     }
 
     GameObject* o = nullptr;
@@ -145,10 +176,14 @@ GameObject* DataReader::ReadObject(const YAML::Node& node, const YAML::Mark& at,
         o = MakeObject(name, parent);
     }
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    if (objects_.size() > kMaxObjects)
+        FailMessage(at, path, "expected at most " + std::to_string(kMaxObjects) + " objects in one file, found more");
 
     if (auto& t = e["tag"]; t.given) {
         std::string tag = Scalar(t.value, t.mark, path + ".tag", "a tag");
         if (tag.empty()) Fail(t.mark, path + ".tag", "a tag that is not empty", Describe(t.value));
+        if (!PrintableUtf8(tag))
+            Fail(t.mark, path + ".tag", "a tag of printable UTF-8 text (no control characters)", Describe(t.value));
         o->SetTag(tag);
     }
     if (auto& l = e["layer"]; l.given) {
@@ -281,17 +316,27 @@ void DataReader::ReadComponents(GameObject& o, const YAML::Node& node, const YAM
             ReadValue(TypeOf<bool>(), &on, enabled, enabledMark, prefix + ".enabled", 0);
             comp->SetEnabled(on);
         }
-        if (hasFields && !fields.IsNull()) ReadFields(*cls, *comp, fields, classMark, prefix, depth);
+        // Where each field was written, for a value the component finds impossible.
+        FieldMarks written;
+        if (hasFields && !fields.IsNull()) ReadFields(*cls, *comp, fields, classMark, prefix, depth, &written);
+        if (Component::FieldFault fault = comp->CheckFields(); !fault.field.empty()) {
+            auto w = written.find(fault.field);
+            if (w == written.end())
+                Fail(classMark, prefix + "." + fault.field, fault.expected, "its default, which cannot be right here");
+            Fail(w->second.first, prefix + "." + fault.field, fault.expected, Describe(w->second.second));
+        }
         // The component's own consistency rules, over its fields as the file left them.
         if (std::string problem = comp->CheckData(); !problem.empty()) FailMessage(classMark, prefix, problem);
     }
 }
 
 void DataReader::ReadFields(const ClassInfo& cls, Component& comp, const YAML::Node& fields,
-                            const YAML::Mark& classMark, const std::string& prefix, int depth) {
+                            const YAML::Mark& classMark, const std::string& prefix, int depth,
+                            FieldMarks* written) {
     YAML::Mark fieldsMark = MarkOf(fields, classMark);
     if (!fields.IsMap()) Fail(fieldsMark, prefix, "a map of the fields of " + cls.name, Describe(fields));
     ForEachEntry(fields, fieldsMark, prefix, nullptr, [&](const std::string& key, const YAML::Mark& mark, const YAML::Node& v) {
+        if (written) (*written)[key] = {MarkOf(v, mark), v};
         const FieldInfo* f = cls.FindField(key);
         if (!f) {
             std::vector<std::string> names;

@@ -125,6 +125,11 @@ bool InputSystem::Apply(const InputEvent& e) {
             return true;
         }
         case T::FrameTime: return true;  // taken by the input step before anything else
+        case T::Resize:
+            // The platform draws at the new size from the next frame (App::Run).
+            world_.screen.width = std::max(1, static_cast<int>(e.position.x));
+            world_.screen.height = std::max(1, static_cast<int>(e.position.y));
+            return true;
         case T::PadAxis:
             axes_[static_cast<size_t>(e.axis) % axes_.size()] = Clamp(e.value, -1.0f, 1.0f);
             return true;

@@ -120,6 +120,13 @@ void OnEvent(platform::App& app, InputSystem& input, const SDL_Event& ev) {
             e.key = k;
             break;
         }
+        case SDL_WINDOWEVENT:
+            // App::PumpEvents has resized the screen already; the event is for a recording,
+            // so that its replay resizes on the same frame.
+            if (ev.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return;
+            e.type = T::Resize;
+            e.position = {static_cast<float>(s.width), static_cast<float>(s.height)};
+            break;
         default: return;
     }
     input.Push(e);

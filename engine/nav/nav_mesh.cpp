@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/nav_mesh_cache.h"
 #include "engine/nav/nav_mesh_source.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
@@ -26,72 +27,8 @@ namespace {
 std::string gCacheDir;
 std::string gBakedDir;
 
-constexpr char kMagic[4] = {'L', 'F', 'N', 'M'};
-constexpr uint32_t kCacheVersion = 1;
 constexpr int kMaxAgents = 512;
 constexpr int kMaxQueryNodes = 4096;
-
-struct CacheHeader {
-    char magic[4];
-    uint32_t version;
-    uint64_t hash;
-    uint64_t size;
-};
-
-std::string CachePath(const std::string& dir, uint64_t hash) {
-    char name[40];
-    std::snprintf(name, sizeof name, "navmesh-%016llx.bin", static_cast<unsigned long long>(hash));
-    return (std::filesystem::path(dir) / name).string();
-}
-
-// Reads a cached mesh. A file that is missing is no error; one that is damaged is reported and
-// then built again.
-bool ReadCache(const std::string& path, uint64_t hash, std::vector<unsigned char>& data, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    CacheHeader h{};
-    if (!in.read(reinterpret_cast<char*>(&h), sizeof h) || std::memcmp(h.magic, kMagic, 4) != 0) {
-        error = path + ": not a navigation mesh cache";
-        return false;
-    }
-    if (h.version != kCacheVersion || h.hash != hash) {
-        error = path + ": written by another version or for other geometry";
-        return false;
-    }
-    if (h.size == 0 || h.size > (1ull << 31)) {
-        error = path + ": impossible size " + std::to_string(h.size);
-        return false;
-    }
-    data.resize(h.size);
-    if (!in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(h.size))) {
-        error = path + ": truncated (" + std::to_string(h.size) + " bytes expected)";
-        return false;
-    }
-    return true;
-}
-
-void WriteCache(const std::string& path, uint64_t hash, const std::vector<unsigned char>& data) {
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    // Written aside and renamed, so that a crash never leaves half a file under the real name.
-    std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        CacheHeader h{};
-        std::memcpy(h.magic, kMagic, 4);
-        h.version = kCacheVersion;
-        h.hash = hash;
-        h.size = data.size();
-        out.write(reinterpret_cast<const char*>(&h), sizeof h);
-        out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-        if (!out) {
-            log::Warning("navigation mesh cache " + tmp + ": could not be written");
-            return;
-        }
-    }
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) log::Warning("navigation mesh cache " + path + ": " + ec.message());
-}
 
 }  // namespace
 
@@ -204,8 +141,8 @@ void NavMeshWorld::Rebuild() {
     if (std::string baked = bakedDirectory(); !baked.empty()) {
         std::vector<unsigned char> data;
         std::string error;
-        std::string path = CachePath(baked, hash_);
-        if (ReadCache(path, hash_, data, error)) {
+        std::string path = NavMeshCache::PathFor(baked, hash_);
+        if (NavMeshCache::Read(path, hash_, data, error)) {
             if (Use(std::move(data))) {
                 log::Event("navigation mesh baked: " + path);
                 origin_ = Origin::Baked;
@@ -217,11 +154,12 @@ void NavMeshWorld::Rebuild() {
         if (!error.empty()) log::Warning("baked navigation mesh " + error + "; trying the cache");
     }
     std::string dir = cacheDirectory();
+    if (!dir.empty() && !NavMeshCache::DirectoryUsable(dir)) dir.clear();
     if (!dir.empty()) {
         std::vector<unsigned char> data;
         std::string error;
-        std::string path = CachePath(dir, hash_);
-        if (ReadCache(path, hash_, data, error)) {
+        std::string path = NavMeshCache::PathFor(dir, hash_);
+        if (NavMeshCache::Read(path, hash_, data, error)) {
             if (Use(std::move(data))) {
                 log::Event("navigation mesh cached: " + path);
                 origin_ = Origin::Cache;
@@ -249,7 +187,8 @@ void NavMeshWorld::Finish() {
         return;
     }
     std::string dir = cacheDirectory();
-    if (!dir.empty()) WriteCache(CachePath(dir, hash_), hash_, b.data);
+    std::error_code ec;
+    if (!dir.empty() && !std::filesystem::is_symlink(dir, ec)) NavMeshCache::Write(NavMeshCache::PathFor(dir, hash_), hash_, b.data);
     if (!Use(std::move(b.data))) {
         error_ = "navigation mesh not built: Detour refused the data";
         log::Warning(error_);

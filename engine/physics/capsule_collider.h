@@ -23,6 +23,11 @@ public:
     void AppendWorldTriangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const override;
     std::unique_ptr<physics_detail::ShapeData> BuildShape(Vec3 scale) const override;
     uint64_t ShapeDigest() const override;
+    FieldFault CheckFields() const override {
+        if (!(radius > 0)) return {"radius", "a radius above 0"};
+        if (!(height > 0)) return {"height", "a height above 0"};
+        return {};
+    }
 };
 
 }  // namespace engine

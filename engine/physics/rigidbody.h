@@ -64,6 +64,10 @@ public:
     Vec3 position() const;
     Quat rotation() const;
 
+    FieldFault CheckFields() const override {
+        if (!(mass > 0)) return {"mass", "a mass above 0"};
+        return {};
+    }
     void OnEnable() override;
     void OnDisable() override;
 

@@ -14,5 +14,7 @@ bool IsWebAddress(std::string_view url);
 bool OpenURL(const std::string& url);
 // True on iOS.
 bool IsIOS();
+// True when the program runs with --dev: development shortcuts may be live.
+bool DevelopmentMode();
 
 }  // namespace engine::platform

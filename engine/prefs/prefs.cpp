@@ -176,6 +176,8 @@ bool PrefsStore::Run(const char* sql, std::string_view key, const Value* value, 
                             result->kind = Kind::Other;
                     }
                 }
+                // A write that returns its row is done (and committed) when its steps are.
+                while (rc == SQLITE_ROW) rc = sqlite3_step(st);
             }
             if (rc != SQLITE_ROW && rc != SQLITE_DONE) error = sqlite3_errmsg(db_);
             sqlite3_finalize(st);
@@ -256,6 +258,28 @@ bool PrefsStore::SetString(std::string_view key, std::string_view value) {
     return Run(kUpsert, key, &v, nullptr, "write");
 }
 
+bool PrefsStore::IncrementInt(std::string_view key, int by, int* result) {
+    std::lock_guard lock(mutex_);
+    // The read and the write are one statement: SQLite runs it as one transaction, under the
+    // file's write lock, so a second game on the same file cannot slip a count in between.
+    constexpr const char* kIncrement =
+        "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = CASE "
+        "WHEN typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647 "
+        "THEN max(-2147483648, min(2147483647, value + excluded.value)) ELSE excluded.value END "
+        "RETURNING value";
+    Value v;
+    v.kind = Kind::Int;
+    v.i = by;
+    Value written;
+    if (!Run(kIncrement, key, &v, &written, "count up")) return false;
+    const long long now = written.kind == Kind::Int ? written.i : 0;
+    if (by != 0 && (now == std::numeric_limits<int>::max() || now == std::numeric_limits<int>::min()))
+        log::Warning("settings store " + path_ + ": " + Quoted(key) + " stays at " + std::to_string(now) +
+                     ", the limit of a 32-bit count");
+    if (result) *result = static_cast<int>(now);
+    return true;
+}
+
 bool PrefsStore::DeleteKey(std::string_view key) {
     std::lock_guard lock(mutex_);
     return Run("DELETE FROM prefs WHERE key = ?1", key, nullptr, nullptr, "delete");
@@ -320,6 +344,10 @@ bool Prefs::SetFloat(std::string_view key, float v) {
 bool Prefs::SetString(std::string_view key, std::string_view v) {
     auto s = StoreForWrite();
     return s && s->SetString(key, v);
+}
+bool Prefs::IncrementInt(std::string_view key, int by, int* result) {
+    auto s = StoreForWrite();
+    return s && s->IncrementInt(key, by, result);
 }
 bool Prefs::DeleteKey(std::string_view key) {
     auto s = StoreForWrite();

@@ -6,7 +6,8 @@
 //
 // Game code uses the static facade, which works on the current store:
 //   int kills = engine::Prefs::GetInt("Kills", 0);
-//   engine::Prefs::SetInt("Kills", kills + 1);
+//   engine::Prefs::SetString("Finished", "True");
+//   engine::Prefs::IncrementInt("Kills", 1, &kills);   // a counter: read and write in one
 
 #include <memory>
 #include <mutex>
@@ -42,6 +43,11 @@ public:
     bool HasKey(std::string_view key);
     bool DeleteKey(std::string_view key);
     bool DeleteAll();
+    // Adds `by` to the int entry (an absent key or one of another type counts as 0) in one
+    // statement, so one transaction: two programs counting on the same file never lose a
+    // count. The sum stays within 32 bits (saturating, with a log line at the limit). The
+    // value written goes to `result`. False (with a log line) when nothing was written.
+    bool IncrementInt(std::string_view key, int by, int* result = nullptr);
 
 private:
     enum class Kind { Absent, Int, Float, String, Other };
@@ -81,6 +87,7 @@ public:
     static bool HasKey(std::string_view key);
     static bool DeleteKey(std::string_view key);
     static bool DeleteAll();
+    static bool IncrementInt(std::string_view key, int by, int* result = nullptr);
 };
 
 }  // namespace engine

@@ -29,6 +29,12 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    FieldFault CheckFields() const override {
+        if (!(fieldOfView > 0 && fieldOfView < 180)) return {"fieldOfView", "a field of view between 0 and 180 degrees"};
+        if (!(nearClipPlane > 0)) return {"nearClipPlane", "a near plane above 0"};
+        if (!(farClipPlane > nearClipPlane)) return {"farClipPlane", "a far plane beyond the near plane"};
+        return {};
+    }
 
     // The first enabled camera tagged "MainCamera"; failing that the first enabled camera;
     // null when none is enabled.

@@ -45,6 +45,11 @@ public:
 
     void Awake() override;
     void Start() override;
+    // A rate of 0 or less cannot be right: 0 fires once and then never, less fires every call.
+    FieldFault CheckFields() const override {
+        if (!(shotsPerMinute > 0)) return {"shotsPerMinute", "a rate above 0 shots a minute"};
+        return {};
+    }
 
     // Fires once if the gun is ready, or starts a reload when the magazine is empty. Callers
     // call it as often as they like; the gun keeps its own rate.

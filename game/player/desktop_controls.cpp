@@ -67,6 +67,7 @@ bool DesktopControls::pointerCaptured() const { return desktop_ && desktop_->poi
 void DesktopControls::Update() {
     auto* p = GetComponent<PlayerController>();
     if (!desktop_ || !p) return;
+    p->FollowScreenSize();  // the buttons pressed below are where the HUD now draws them
     const int W = world().screen.width, H = world().screen.height;
     if (!desktop_->live()) return;
 

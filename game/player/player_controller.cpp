@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/gui/gui.h"
 #include "engine/input/input.h"
+#include "engine/platform/platform.h"
 
 #include <string>
 
@@ -22,11 +23,15 @@ void RequirePositive(float& value, float fallback, const char* field, const engi
 
 }  // namespace
 
+bool PlayerController::DevelopmentKeys() {
+    return engine::platform::DevelopmentMode();
+}
+
 void PlayerController::Awake() {
     RequirePositive(maxHealth, 10, "maxHealth", gameObject());
     RequirePositive(maxMentalHealth, 100, "maxMentalHealth", gameObject());
     Entity::Awake();
-    // The bars are sized once, from the screen the object was created on.
+    // The bars are sized from the screen the object was created on (and again on a resize).
     healthBarheight = static_cast<float>(world().screen.height / 24);
     maxHealthBarLength = static_cast<float>(world().screen.width / 4);
 }
@@ -51,14 +56,35 @@ void PlayerController::Start() {
     guiCol = engine::GUI::color;
     SizeWeaponStyles();
     InvokeRepeating("Swapsies", 0, 0.5f);
+    sizedW_ = world().screen.width;
+    sizedH_ = world().screen.height;
+}
+
+void PlayerController::FollowScreenSize() {
+    const int W = world().screen.width, H = world().screen.height;
+    if (W == sizedW_ && H == sizedH_) return;
+    sizedW_ = W;
+    sizedH_ = H;
+    healthBarheight = static_cast<float>(H / 24);
+    maxHealthBarLength = static_cast<float>(W / 4);
+    analogueSize = static_cast<float>(H / 5);
+    miniAnalogueSize = analogueSize * 0.75f;
+    ComputeButtonRects();
+    SizeWeaponStyles();
+    AdjustLengthHP();
+    AdjustLengthMental();
 }
 
 void PlayerController::Update() {
-    // Test shortcuts of the game's own: a hit and a fright of 10 each.
-    if (engine::Input::GetKeyDown(engine::Key::Space)) {
-        TakeDamage(10);
-    } else if (engine::Input::GetKeyDown(engine::Key::H)) {
-        TakeMentalDamage(10);
+    FollowScreenSize();
+    // Development shortcuts, a hit and a fright of 10 each: only with --dev, since a desktop
+    // player presses Space to jump and would lose health for it.
+    if (DevelopmentKeys()) {
+        if (engine::Input::GetKeyDown(engine::Key::Space)) {
+            TakeDamage(10);
+        } else if (engine::Input::GetKeyDown(engine::Key::H)) {
+            TakeMentalDamage(10);
+        }
     }
     AdjustLengthMental();
 }

@@ -75,6 +75,14 @@ public:
     void FixedUpdate() override;
     void OnGUI() override;
 
+    // Sizes what the HUD and the touch rules take from the screen (the buttons, the stick,
+    // the bars, the weapon styles) again when the screen has changed size since: a live
+    // window resize, fullscreen. The hooks that read them, and the desktop controls that
+    // press the buttons, call it first; when nothing changed it is one comparison.
+    void FollowScreenSize();
+    // Whether the program runs with --dev, which makes Space and H a hit and a fright.
+    static bool DevelopmentKeys();
+
     // ---- health (player_health.cpp) ----
     void TakeDamage(float dmg) override;
     // A negative amount restores; the meter stays within [0, 100].
@@ -222,6 +230,7 @@ private:
     engine::Rect mementoRect;
     engine::Color guiCol{1, 1, 1, 1};
     engine::Color guiMental{0, 0, 0, 0};  // the memento button's blink
+    int sizedW_ = 0, sizedH_ = 0;  // the screen the sizes above were taken from
 
     // ---- firing (player_weapons.cpp) ----
     bool shooting = false;  // the fire button is held

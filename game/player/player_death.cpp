@@ -37,7 +37,7 @@ void PlayerController::Die() {
     // The first death ever earns medal 4.
     Medals::Award(world(), Medals::kFifth);
     if (aiming || aimingDownSight) SwapAim();
-    engine::Prefs::SetInt(SavedData::kDeaths, engine::Prefs::GetInt(SavedData::kDeaths, 0) + 1);
+    engine::Prefs::IncrementInt(SavedData::kDeaths, 1);
     ++deaths;
     if (auto* overlay = GetComponentInChildren<FadeGUI>(true)) {
         overlay->showDeadGuy = true;

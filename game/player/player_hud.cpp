@@ -80,6 +80,7 @@ void PlayerController::Swapsies() { guiMental = IsWhite(guiMental) ? engine::Col
 std::string PlayerController::handsControllerName() const { return handAnim ? handAnim->controllerName() : std::string(); }
 
 void PlayerController::OnGUI() {
+    FollowScreenSize();
     const int W = world().screen.width, H = world().screen.height;
     GUI::color = guiCol;
     GUI::skin = skin.get();

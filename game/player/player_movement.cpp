@@ -27,6 +27,7 @@ float OutsideDeadZone(float percent, float speed) {
 
 void PlayerController::FixedUpdate() {
     if (dead) return;
+    FollowScreenSize();
     TrackTouches(world().screen.width, world().screen.height);
     Walk();
     Turn();

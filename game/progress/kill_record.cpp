@@ -6,9 +6,10 @@
 #include "engine/prefs/prefs.h"
 
 int KillRecord::AddPlayersKill(engine::World& world) {
-    engine::Prefs::SetInt(SavedData::kKills, engine::Prefs::GetInt(SavedData::kKills, 0) + 1);
-    // Read back rather than trusting the sum: a store that refused the write earns nothing.
-    const int kills = engine::Prefs::GetInt(SavedData::kKills, 0);
+    // One transaction for the count, and the medal decided on the value it wrote: another game
+    // on the same store may be counting too. A store that refused the write earns nothing.
+    int kills = 0;
+    if (!engine::Prefs::IncrementInt(SavedData::kKills, 1, &kills)) return engine::Prefs::GetInt(SavedData::kKills, 0);
     if (kills == kMedalKills) Medals::Award(world, Medals::kThird);
     return kills;
 }

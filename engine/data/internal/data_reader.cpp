@@ -20,7 +20,12 @@ namespace {
 // their own ancestors, which yaml-cpp accepts.
 constexpr int kMaxDepth = 64;
 // Values read per file; bounds the work of aliases repeated inside aliases.
-constexpr size_t kMaxWork = 2'000'000;
+constexpr size_t kMaxWork = 500'000;
+// Checked before yaml-cpp builds anything: a file this large, or with this many values
+// before any alias is expanded, is refused at once rather than after seconds and a gigabyte.
+// The largest file we ship (the battlefield's templates) is 60 kB.
+constexpr size_t kMaxFileBytes = 8u << 20;
+constexpr size_t kMaxNodes = 500'000;
 
 std::string Clip(std::string_view s) {
     std::string out;
@@ -78,17 +83,22 @@ namespace {
 class DocumentCounter final : public YAML::EventHandler {
 public:
     int documents = 0;
+    size_t nodes = 0;  // as written, each alias once
     YAML::Mark secondStart;
     void OnDocumentStart(const YAML::Mark& m) override {
         if (++documents == 2) secondStart = m;
     }
     void OnDocumentEnd() override {}
-    void OnNull(const YAML::Mark&, YAML::anchor_t) override {}
-    void OnAlias(const YAML::Mark&, YAML::anchor_t) override {}
-    void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t, const std::string&) override {}
-    void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {}
+    void OnNull(const YAML::Mark&, YAML::anchor_t) override { ++nodes; }
+    void OnAlias(const YAML::Mark&, YAML::anchor_t) override { ++nodes; }
+    void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t, const std::string&) override { ++nodes; }
+    void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {
+        ++nodes;
+    }
     void OnSequenceEnd() override {}
-    void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {}
+    void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {
+        ++nodes;
+    }
     void OnMapEnd() override {}
 };
 
@@ -97,10 +107,16 @@ public:
 YAML::Node DataReader::Parse(std::string_view text) {
     YAML::Node doc;
     DocumentCounter counter;
+    if (text.size() > kMaxFileBytes)
+        FailMessage(YAML::Mark(), "", "expected a file of at most " + std::to_string(kMaxFileBytes) + " bytes, found " +
+                                          std::to_string(text.size()));
     try {
         std::istringstream in{std::string(text)};
         YAML::Parser parser(in);
         if (parser.HandleNextDocument(counter)) parser.HandleNextDocument(counter);
+        if (counter.nodes > kMaxNodes)
+            FailMessage(YAML::Mark(), "", "expected a file of at most " + std::to_string(kMaxNodes) + " values, found " +
+                                              std::to_string(counter.nodes));
         if (counter.documents < 2) doc = YAML::Load(std::string(text));
     } catch (const YAML::Exception& e) {
         YAML::Mark m = e.mark;

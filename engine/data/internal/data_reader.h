@@ -103,8 +103,10 @@ private:
     void ReadComponents(GameObject& o, const YAML::Node& node, const YAML::Mark& at,
                         const std::string& path, bool overridesOnly, const std::string& overridden,
                         const char* holder, int depth);
+    // Where each field of a component was written: its mark and value.
+    using FieldMarks = std::unordered_map<std::string, std::pair<YAML::Mark, YAML::Node>>;
     void ReadFields(const ClassInfo& cls, Component& comp, const YAML::Node& fields, const YAML::Mark& classMark,
-                    const std::string& prefix, int depth);
+                    const std::string& prefix, int depth, FieldMarks* written = nullptr);
 
     std::string file_;
     AssetRegistry* assets_;

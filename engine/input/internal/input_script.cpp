@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -30,7 +31,28 @@ constexpr EventSyntax kSyntax[] = {
     {"mouseup", InputEvent::Type::MouseUp, EventSyntax::ButtonXY},
 };
 constexpr const char* kWords =
-    "down, move, up, cancel, tap, keydown, keyup, press, mousedown, mousemove, mouseup, dt, padaxis, paddown, padup";
+    "down, move, up, cancel, tap, keydown, keyup, press, mousedown, mousemove, mouseup, dt, padaxis, paddown, padup, size";
+
+// A message quoting the file stays one readable line whatever the file holds (a binary file
+// given by mistake): other bytes are written as \xNN, and a long quote is cut.
+std::string Printable(std::string_view text) {
+    constexpr size_t kLongest = 160;
+    std::string out;
+    for (unsigned char c : text) {
+        if (out.size() >= kLongest) {
+            out += "...";
+            break;
+        }
+        if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
 
 std::vector<std::string> Split(std::string_view line) {
     std::vector<std::string> out;
@@ -66,7 +88,7 @@ bool ParseInputScript(std::string_view text, std::string_view fileName, InputScr
     int lineNo = 0;
     size_t pos = 0;
     auto fail = [&](const std::string& msg) {
-        error = std::string(fileName) + ":" + std::to_string(lineNo) + ": " + msg;
+        error = std::string(fileName) + ":" + std::to_string(lineNo) + ": " + Printable(msg);
         return false;
     };
     while (pos <= text.size()) {
@@ -140,6 +162,18 @@ bool ParseInputScript(std::string_view text, std::string_view fileName, InputScr
             out.events.push_back(e);
             continue;
         }
+        if (word == "size") {
+            // The window changed size (a drag of its edge, fullscreen): later positions are on
+            // the new screen.
+            int width = 0, height = 0;
+            if (!args(2, "WIDTH HEIGHT")) return false;
+            if (!ToInt(w[2], 1, 100000, width) || !ToInt(w[3], 1, 100000, height))
+                return fail("size: expected the new width and height in whole pixels, got \"" + w[2] + " " + w[3] + "\"");
+            e.type = InputEvent::Type::Resize;
+            e.position = {static_cast<float>(width), static_cast<float>(height)};
+            out.events.push_back(e);
+            continue;
+        }
         if (word == "padaxis") {
             if (!args(2, "AXIS VALUE")) return false;
             auto a = ParseGamepadAxis(w[2]);
@@ -193,6 +227,11 @@ bool ParseInputScript(std::string_view text, std::string_view fileName, InputScr
 }
 
 bool LoadInputScript(const std::string& path, InputScript& out, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path + ": is a directory, not an input file";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot open the input file";
@@ -239,6 +278,10 @@ std::string FormatInputEvent(const InputEvent& e) {
             std::snprintf(buf, sizeof buf, "%d padaxis %s %.9g", e.frame, std::string(GamepadAxisName(e.axis)).c_str(),
                           static_cast<double>(e.value));
             break;
+        case InputEvent::Type::Resize:
+            std::snprintf(buf, sizeof buf, "%d size %d %d", e.frame, static_cast<int>(e.position.x),
+                          static_cast<int>(e.position.y));
+            break;
         case InputEvent::Type::PadDown:
         case InputEvent::Type::PadUp:
             std::snprintf(buf, sizeof buf, "%d %s %s", e.frame, e.type == InputEvent::Type::PadDown ? "paddown" : "padup",
@@ -252,7 +295,10 @@ void FitInputScript(InputScript& script, int w, int h) {
     if (script.screenWidth <= 0 || (script.screenWidth == w && script.screenHeight == h)) return;
     float sx = static_cast<float>(w) / static_cast<float>(script.screenWidth);
     float sy = static_cast<float>(h) / static_cast<float>(script.screenHeight);
-    for (auto& e : script.events) e.position = {e.position.x * sx, e.position.y * sy};
+    for (auto& e : script.events) {
+        e.position = {e.position.x * sx, e.position.y * sy};
+        if (e.type == InputEvent::Type::Resize) e.position = {std::round(e.position.x), std::round(e.position.y)};
+    }
     script.screenWidth = w;
     script.screenHeight = h;
 }

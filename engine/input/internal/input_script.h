@@ -12,11 +12,11 @@
 namespace engine {
 
 struct InputEvent {
-    enum class Type { Down, Move, Up, Cancel, KeyDown, KeyUp, MouseDown, MouseMove, MouseUp, FrameTime, PadAxis, PadDown, PadUp };
+    enum class Type { Down, Move, Up, Cancel, KeyDown, KeyUp, MouseDown, MouseMove, MouseUp, FrameTime, PadAxis, PadDown, PadUp, Resize };
     Type type = Type::Move;
     int frame = 0;       // the frame (Time::frameCount) whose input step delivers it
     int finger = 0;      // touches: finger id; mouse: button (0 left, 1 right, 2 middle)
-    Vec2 position{0};
+    Vec2 position{0};    // Resize: the new width and height in pixels
     Key key = Key::None;
     float seconds = 0;   // FrameTime: the length of the frame
     GamepadAxis axis = GamepadAxis::None;

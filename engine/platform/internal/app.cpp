@@ -10,6 +10,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -69,6 +73,17 @@ bool App::StartVideo(std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open a display: ") + SDL_GetError() +
                 " (run with --headless, or set SDL_VIDEODRIVER=offscreen)";
+        return false;
+    }
+    // With no display SDL falls back to a driver that shows nothing; a player asking for a
+    // window must hear so rather than watch the program end silently. Asking for such a
+    // driver by name (SDL_VIDEODRIVER=offscreen) is a choice and stays allowed.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const bool showsNothing = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                                         std::strcmp(driver, "evdev") == 0);
+    if (!offscreen && showsNothing && !(asked && *asked)) {
+        error = "no display found (DISPLAY and WAYLAND_DISPLAY are unset): run with --headless, or under xvfb-run -a";
         return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -146,8 +161,37 @@ bool App::WriteScreenshot(const std::string& path, std::string& error) {
     return WriteFramebufferPng(target_, path, error);
 }
 
+namespace {
+
+// A file the run writes at its end, tried before the first frame: a mistyped directory must
+// not cost the whole run. A file made only for the try is removed again.
+bool CheckWritable(const char* option, const std::string& path, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        error = std::string(option) + ": " + path + " is a directory";
+        return false;
+    }
+    const bool existed = fs::exists(path, ec);
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    if (!f) {
+        error = std::string(option) + ": cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::fclose(f);
+    if (!existed) fs::remove(path, ec);
+    return true;
+}
+
+}  // namespace
+
 int App::Run() {
     std::string error;
+    if ((!options_.screenshot.empty() && !CheckWritable("--screenshot", options_.screenshot, error)) ||
+        (!options_.dump.empty() && !CheckWritable("--dump", options_.dump, error))) {
+        log::Error("landfall: " + error);
+        return 2;
+    }
     bool wantGL = !options_.headless || !options_.screenshot.empty();
     if (SDL_Init(0) != 0) {
         log::Error(std::string("landfall: ") + SDL_GetError());
@@ -192,6 +236,9 @@ int App::Run() {
             dt = options_.dtGiven ? options_.dt : static_cast<float>((now - last) / freq);
             last = now;
         }
+        // A scripted or replayed resize: the frame target follows the screen.
+        if (target_.framebuffer && (w.screen.width != target_.width || w.screen.height != target_.height))
+            Resize(w.screen.width, w.screen.height);
         if (glContext_) {
             glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
             glViewport(0, 0, target_.width, target_.height);
@@ -256,6 +303,11 @@ bool OpenURL(const std::string& url) {
         return true;
     }
     return SDL_OpenURL(url.c_str()) == 0;
+}
+
+bool DevelopmentMode() {
+    App* app = App::Current();
+    return app && app->options().dev;
 }
 
 bool IsIOS() {

@@ -48,6 +48,7 @@ const char* UsageText() {
            "  --ads BACKEND         adverts: unsupported (default), local (the game's own card), test\n"
            "  --bake-nav DIR        bake the navigation mesh of every scene of the build list into DIR\n"
            "  --log                 print engine events\n"
+           "  --dev                 development keys: Space takes 10 health, H 10 mental health\n"
            "  --help                this text\n";
 }
 
@@ -67,6 +68,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.headless = true;
         } else if (a == "--log") {
             o.log = true;
+        } else if (a == "--dev") {
+            o.dev = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--frames") {
@@ -110,6 +113,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(o.scene)) return false;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return false;
+            if (o.dataDir.empty()) {
+                error = "--data-dir: expected a directory, got an empty path";
+                return false;
+            }
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return false;
         } else if (a == "--dump") {

@@ -3,6 +3,8 @@
 #include "engine/core/dump.h"
 #include "tests/support/world_fixture.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 enum class CoreTestMode { Slow, Fast };
@@ -172,6 +174,30 @@ TEST_F(CopyTest, DumpShowsFieldsAndReferencesByPath) {
     EXPECT_NE(json.find("\"mode\":\"Fast\""), std::string::npos);
     EXPECT_NE(json.find("\"part\":\"Rig/Hand:CoreTestPart\""), std::string::npos);
     EXPECT_NE(json.find("\"flags\":[true,false,true]"), std::string::npos);
+}
+
+TEST_F(CopyTest, TheDumpIsValidJsonWhateverTheNamesHold) {
+    // Names made in code are not checked as a data file's are; the dump must still parse.
+    struct Case {
+        std::string name;
+        std::string readBack;
+    } cases[] = {
+        {std::string("nul\0inside", 10), std::string("nul\0inside", 10)},
+        {"bell\a and \x1f", "bell\a and \x1f"},
+        {"quote \" and \\", "quote \" and \\"},
+        {"broken \xc3( utf-8", "broken \xef\xbf\xbd( utf-8"},
+        {"lone \xff byte", "lone \xef\xbf\xbd byte"},
+    };
+    for (const Case& c : cases) {
+        GameObject* o = world.CreateObject(c.name);
+        nlohmann::json parsed;
+        ASSERT_NO_THROW(parsed = nlohmann::json::parse(engine::DumpWorldJson(world))) << c.readBack;
+        bool found = false;
+        for (auto& obj : parsed["objects"]) found = found || obj["path"] == c.readBack;
+        EXPECT_TRUE(found) << c.readBack;
+        world.Destroy(o);
+        Step();
+    }
 }
 
 }  // namespace

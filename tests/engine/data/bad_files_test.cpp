@@ -119,10 +119,53 @@ const BadFile kBadFiles[] = {
     {"override of a missing component", "objects:\n  - template: DataSquad\n    components: [DataTarget]\n",
      "bad.yaml:3:18: Squad.components[0]: expected a component of template DataSquad's root to override, found DataTarget "
      "(the root has none)"},
+    {"a name with a NUL", "objects:\n  - name: \"A\\0B\"\n",
+     "bad.yaml:2:11: object.name: expected a name of printable UTF-8 text (no control characters), found \"A?B\""},
+    {"a name of broken UTF-8", "objects:\n  - name: A\xc3(\n",
+     "bad.yaml:2:11: object.name: expected a name of printable UTF-8 text (no control characters), found \"A\xc3(\""},
+    {"a tag with a tab", "objects:\n  - name: A\n    tag: \"X\\tY\"\n",
+     "bad.yaml:3:10: A.tag: expected a tag of printable UTF-8 text (no control characters), found \"X?Y\""},
+    {"a box of no thickness", "objects:\n  - name: A\n    components:\n      - BoxCollider: {size: [1, 0, 1]}\n",
+     "bad.yaml:4:29: A:BoxCollider.size: expected a size above 0 on every axis, found a list of 3"},
+    {"a sphere of negative radius", "objects:\n  - name: A\n    components:\n      - SphereCollider: {radius: -1}\n",
+     "bad.yaml:4:34: A:SphereCollider.radius: expected a radius above 0, found \"-1\""},
+    {"a body of no mass", "objects:\n  - name: A\n    components:\n      - Rigidbody: {mass: 0}\n",
+     "bad.yaml:4:27: A:Rigidbody.mass: expected a mass above 0, found \"0\""},
+    {"a camera that sees nothing", "objects:\n  - name: A\n    components:\n      - Camera: {fieldOfView: 0}\n",
+     "bad.yaml:4:31: A:Camera.fieldOfView: expected a field of view between 0 and 180 degrees, found \"0\""},
+    {"a near plane beyond the far one",
+     "objects:\n  - name: A\n    components:\n      - Camera: {farClipPlane: 5, nearClipPlane: 10}\n",
+     "bad.yaml:4:32: A:Camera.farClipPlane: expected a far plane beyond the near plane, found \"5\""},
     {"self-referring alias", "objects:\n  - &a\n    name: A\n    children: [*a]\n",
      "bad.yaml:2:5: A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/"
      "A/A/A/A/A/A/A/A/A/A/A/A/A: expected at most 64 levels of children, found more"},
 };
+
+TEST(HugeFiles, AreRefusedEarlyWithTheLimitInTheMessage) {
+    // Ten children of ten children of ... seven deep: ten million objects from a few lines.
+    std::string bomb = "objects:\n  - &l0 {name: A}\n";
+    for (int level = 1; level <= 7; ++level) {
+        bomb += "  - &l" + std::to_string(level) + " {name: L" + std::to_string(level) + ", children: [";
+        for (int i = 0; i < 10; ++i) bomb += (i ? ", *l" : "*l") + std::to_string(level - 1);
+        bomb += "]}\n";
+    }
+    std::string many = "objects:\n";
+    for (int i = 0; i < 200000; ++i) many += "  - {name: O" + std::to_string(i) + "}\n";
+    const std::string big = "objects: []\n" + std::string(9u << 20, '#');
+    struct Case {
+        const char* what;
+        const std::string& text;
+        const char* message;
+    } cases[] = {
+        {"an alias bomb", bomb, "expected at most 50000 objects in one file, found more"},
+        {"too many values", many, "bad.yaml:1:1: expected a file of at most 500000 values, found 600003"},
+        {"too many bytes", big, "bad.yaml:1:1: expected a file of at most 8388608 bytes, found 9437196"},
+    };
+    for (const Case& c : cases) {
+        const std::string error = Refused(c.text);
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+    }
+}
 
 class BadFileTest : public ::testing::TestWithParam<BadFile> {};
 

@@ -74,6 +74,8 @@ TEST(InputScript, RefusesBadLinesNamingFileLineAndField) {
         {"1 padaxis Wheel 0.5", "in.txt:1: padaxis: axis: unknown axis \"Wheel\""},
         {"1 padaxis LeftX 2", "in.txt:1: padaxis: value:"},
         {"1 paddown Z", "in.txt:1: paddown: button: unknown gamepad button \"Z\""},
+        {"1 size 1280", "in.txt:1: size: expected \"FRAME size WIDTH HEIGHT\""},
+        {"1 size 0 720", "in.txt:1: size: expected the new width and height"},
     };
     for (auto& c : cases) {
         engine::InputScript s;
@@ -119,6 +121,7 @@ TEST(InputScript, FormattedEventsReadBackExactly) {
     events.back().button = engine::GamepadButton::Start;
     add(T::PadUp, 0, {0, 0});
     events.back().button = engine::GamepadButton::DPadLeft;
+    add(T::Resize, 0, {1024, 600});
     std::string text;
     for (auto& e : events) text += engine::FormatInputEvent(e) + "\n";
     engine::InputScript s;

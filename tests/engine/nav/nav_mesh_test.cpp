@@ -1,15 +1,23 @@
 // The navigation mesh and its agents: walking round an obstacle, stopping distance, the stopped
 // flag, placing on enable, paths, the mesh cache (loaded when the scene is unchanged, built
-// again when it is edited or the file is damaged) and meshes baked at build time.
+// again when it is edited or the file is damaged or planted, never written through a link) and
+// meshes baked at build time.
 
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/nav_mesh_cache.h"
 #include "engine/nav/nav_mesh_source.h"
 #include "engine/physics/physics.h"
 #include "tests/support/world_fixture.h"
 
+#include <DetourNavMesh.h>
+
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <unistd.h>
 
 namespace {
@@ -151,6 +159,124 @@ TEST_F(NavTest, ADamagedCacheIsReportedAndBuiltAgain) {
     EXPECT_EQ(nav().origin(), NavMeshWorld::Origin::Built);
     EXPECT_TRUE(log.Contains("truncated")) << (log.lines.empty() ? "" : log.lines[0]);
     EXPECT_TRUE(log.Contains(cacheDir.string()));
+}
+
+// The one cache file of the test, its bytes, and its bytes written back.
+std::vector<unsigned char> ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+void WriteBytes(const fs::path& p, const std::vector<unsigned char>& b) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+TEST_F(NavTest, ACacheDamagedAnywhereIsRefusedWithOneLineAndBuiltAgain) {
+    constexpr size_t kTile = NavMeshCache::kHeaderSize;
+    auto setInt = [](std::vector<unsigned char>& b, size_t at, int v) { std::memcpy(&b[at], &v, sizeof v); };
+    auto getInt = [](const std::vector<unsigned char>& b, size_t at) {
+        int v;
+        std::memcpy(&v, &b[at], sizeof v);
+        return v;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<unsigned char>&)> damage;
+        bool checksumMadeToMatch;  // a planted file rather than a damaged one
+        const char* reason;
+    } cases[] = {
+        {"the polygon count raised",
+         [&](auto& b) { setInt(b, kTile + offsetof(dtMeshHeader, polyCount), getInt(b, kTile + offsetof(dtMeshHeader, polyCount)) + 1000); },
+         false, "checksum does not match"},
+        {"a byte of the body flipped", [](auto& b) { b[b.size() / 2] ^= 0x40; }, false, "checksum does not match"},
+        {"one byte too many", [](auto& b) { b.push_back(0); }, false, "longer than its header says"},
+        {"the polygon count raised, the checksum matching",
+         [&](auto& b) { setInt(b, kTile + offsetof(dtMeshHeader, polyCount), getInt(b, kTile + offsetof(dtMeshHeader, polyCount)) + 1000); },
+         true, "counts call for"},
+        {"the vertex count raised, the checksum matching",
+         [&](auto& b) { setInt(b, kTile + offsetof(dtMeshHeader, vertCount), getInt(b, kTile + offsetof(dtMeshHeader, vertCount)) + 7); },
+         true, "counts call for"},
+        {"a polygon naming a vertex past the table, the checksum matching",
+         [&](auto& b) {
+             unsigned short far = 0xfff0;
+             // The polygons follow the header and the vertices (three floats each).
+             const size_t polys = kTile + sizeof(dtMeshHeader) + 12 * size_t(getInt(b, kTile + offsetof(dtMeshHeader, vertCount)));
+             std::memcpy(&b[polys + offsetof(dtPoly, verts)], &far, sizeof far);
+         },
+         true, "names vertex 65520"},
+        {"a negative detail count, the checksum matching",
+         [&](auto& b) { setInt(b, kTile + offsetof(dtMeshHeader, detailTriCount), -5); }, true, "impossible"},
+    };
+    Load();
+    ASSERT_TRUE(nav().WaitUntilReady());
+    ASSERT_EQ(nav().origin(), NavMeshWorld::Origin::Built);
+    const fs::path file = NavMeshCache::PathFor(cacheDir.string(), nav().hash());
+    const std::vector<unsigned char> good = ReadBytes(file);
+    ASSERT_GT(good.size(), kTile + sizeof(dtMeshHeader));
+    for (const Case& c : cases) {
+        std::vector<unsigned char> bytes = good;
+        c.damage(bytes);
+        if (c.checksumMadeToMatch) {
+            uint64_t sum = NavMeshCache::Checksum(bytes.data() + kTile, bytes.size() - kTile);
+            std::memcpy(&bytes[NavMeshCache::kChecksumOffset], &sum, sizeof sum);
+        }
+        WriteBytes(file, bytes);
+        testing_support::LogCapture log;
+        Load();
+        ASSERT_TRUE(nav().WaitUntilReady()) << c.what;
+        EXPECT_EQ(nav().origin(), NavMeshWorld::Origin::Built) << c.what;
+        ASSERT_EQ(log.lines.size(), 1u) << c.what;
+        EXPECT_NE(log.lines[0].find(file.string() + ": "), std::string::npos) << log.lines[0];
+        EXPECT_NE(log.lines[0].find(c.reason), std::string::npos) << c.what << ": " << log.lines[0];
+        EXPECT_NE(log.lines[0].find("building it again"), std::string::npos) << log.lines[0];
+        // The rebuilt mesh replaced the damaged file.
+        EXPECT_EQ(ReadBytes(file), good) << c.what;
+    }
+}
+
+TEST_F(NavTest, TheCacheIsNeverWrittenThroughALink) {
+    // A link planted under the temporary name must not let the write overwrite its target.
+    const fs::path victim = cacheDir.string() + "-victim.txt";
+    WriteBytes(victim, {'k', 'e', 'e', 'p'});
+    Load();
+    ASSERT_TRUE(nav().WaitUntilReady());
+    const fs::path file = NavMeshCache::PathFor(cacheDir.string(), nav().hash());
+    fs::remove(file);
+    fs::create_symlink(victim, file.string() + ".tmp");
+    Load();
+    ASSERT_TRUE(nav().WaitUntilReady());
+    EXPECT_EQ(ReadBytes(victim), (std::vector<unsigned char>{'k', 'e', 'e', 'p'}));
+    EXPECT_FALSE(fs::is_symlink(file));
+    EXPECT_TRUE(fs::is_regular_file(file));
+    Load();
+    ASSERT_TRUE(nav().WaitUntilReady());
+    EXPECT_EQ(nav().origin(), NavMeshWorld::Origin::Cache);
+
+    // A cache file that is a link is refused, and a cache directory that is a link is not used.
+    fs::remove(file);
+    fs::create_symlink(victim, file);
+    {
+        testing_support::LogCapture log;
+        Load();
+        ASSERT_TRUE(nav().WaitUntilReady());
+        EXPECT_TRUE(log.Contains("is a symbolic link")) << (log.lines.empty() ? "" : log.lines[0]);
+    }
+    EXPECT_EQ(ReadBytes(victim), (std::vector<unsigned char>{'k', 'e', 'e', 'p'}));
+    const fs::path elsewhere = cacheDir.string() + "-elsewhere";
+    fs::create_directories(elsewhere);
+    fs::remove_all(cacheDir);
+    fs::create_directory_symlink(elsewhere, cacheDir);
+    {
+        testing_support::LogCapture log;
+        Load();
+        ASSERT_TRUE(nav().WaitUntilReady());
+        EXPECT_EQ(nav().origin(), NavMeshWorld::Origin::Built);
+        EXPECT_TRUE(log.Contains(cacheDir.string() + ": is a symbolic link")) << (log.lines.empty() ? "" : log.lines[0]);
+    }
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    fs::remove(cacheDir);
+    fs::remove_all(elsewhere);
+    fs::remove(victim);
 }
 
 TEST_F(NavTest, WithoutNavigationGeometryAgentsWaitOffTheMesh) {

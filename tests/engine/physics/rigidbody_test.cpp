@@ -138,17 +138,27 @@ TEST(PhysicsTeardown, AWorldEndsWithBodiesAndCollidersStillInIt) {
     // Both orders of body and collider on one object, and a collider joined from a child: the
     // world's end must not reach into objects it has already freed (shown under ASan).
     auto world = std::make_unique<World>();
+    std::vector<Ref<Rigidbody>> bodies;
+    std::vector<Ref<Collider>> limbs;
     for (int i = 0; i < 4; ++i) {
         auto* o = world->CreateObject("round");
         o->transform().SetPosition({static_cast<float>(i), 1, 0});
         if (i % 2 == 0) o->AddComponent<Rigidbody>();
         o->AddComponent<SphereCollider>()->radius = 0.05f;
         if (i % 2 == 1) o->AddComponent<Rigidbody>();
-        world->CreateObject("limb", &o->transform())->AddComponent<BoxCollider>();
+        limbs.emplace_back(world->CreateObject("limb", &o->transform())->AddComponent<BoxCollider>());
+        bodies.emplace_back(o->GetComponent<Rigidbody>());
     }
     world->Frame(0.02f);
+    // Every body is in the physics world and was stepped: gravity has taken it down.
+    for (auto& b : bodies) {
+        ASSERT_TRUE(b);
+        EXPECT_LT(b->transform().position().y, 1.0f);
+    }
     world.reset();
-    SUCCEED();
+    // And everything ended with the world.
+    for (auto& b : bodies) EXPECT_FALSE(b);
+    for (auto& l : limbs) EXPECT_FALSE(l);
 }
 
 }  // namespace

@@ -8,12 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -181,6 +184,57 @@ TEST_F(PrefsStoreTest, ASecondGameOnTheSameFileWaitsForTheFirstsWrite) {
     sqlite3_close(other);
     EXPECT_EQ(store->GetInt("Other"), 1);
     EXPECT_EQ(store->GetInt("Mine"), 2);
+}
+
+TEST_F(PrefsStoreTest, TwoGamesCountingOnOneFileLoseNoCount) {
+    // Each child is a second program on the file, counting as fast as it can.
+    constexpr int kGames = 3, kEach = 150;
+    store->SetInt("Kills", 0);
+    std::vector<pid_t> children;
+    for (int g = 0; g < kGames; ++g) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::string error;
+            auto mine = engine::PrefsStore::Open(path, error);
+            bool ok = mine != nullptr;
+            for (int i = 0; ok && i < kEach; ++i) ok = mine->IncrementInt("Kills", 1);
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(store->GetInt("Kills"), kGames * kEach);
+}
+
+TEST_F(PrefsStoreTest, ACountStaysWithinThirtyTwoBits) {
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        int by;
+        int after;
+        bool logged;
+    } cases[] = {
+        {"absent", [] {}, 1, 1, false},
+        {"an ordinary count", [&] { store->SetInt("Kills", 14); }, 1, 15, false},
+        {"at the top", [&] { store->SetInt("Kills", INT_MAX); }, 1, INT_MAX, true},
+        {"at the bottom", [&] { store->SetInt("Kills", INT_MIN); }, -1, INT_MIN, true},
+        {"a string in its place", [&] { store->SetString("Kills", "many"); }, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        store->DeleteKey("Kills");
+        c.before();
+        testing_support::LogCapture log;
+        int written = 0;
+        EXPECT_TRUE(store->IncrementInt("Kills", c.by, &written)) << c.what;
+        EXPECT_EQ(written, c.after) << c.what;
+        EXPECT_EQ(store->GetInt("Kills", -7), c.after) << c.what;
+        EXPECT_EQ(log.Contains("\"Kills\" stays at"), c.logged) << c.what;
+    }
 }
 
 TEST_F(PrefsStoreTest, TheFacadeWorksOnTheCurrentStore) {

@@ -142,4 +142,15 @@ TEST_F(CombatRangeTest, ABadGunFieldIsRefusedWithItsFileLineAndField) {
     EXPECT_NE(error.find("one of Semi, Auto"), std::string::npos) << error;
 }
 
+TEST_F(CombatRangeTest, AGunRateThatCannotFireIsRefusedWithItsLine) {
+    for (const char* rate : {"0", "-600"}) {
+        const std::string text = std::string("objects:\n  - name: Rifleman\n    components:\n      - Gun:\n") +
+                                 "          gunType: Auto\n          shotsPerMinute: " + rate + "\n";
+        std::string error;
+        EXPECT_EQ(ParseScene(text, "rifle.yaml", &world.assets, error), nullptr) << rate;
+        EXPECT_EQ(error, std::string("rifle.yaml:6:27: Rifleman:Gun.shotsPerMinute: expected a rate above 0 shots a minute, "
+                                     "found \"") + rate + "\"");
+    }
+}
+
 }  // namespace

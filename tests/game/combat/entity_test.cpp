@@ -115,6 +115,17 @@ TEST_F(EntityTest, NoMedalWhenTheCountWasAlreadyPastFifteen) {
     EXPECT_EQ(fade->medalName(), "");
 }
 
+TEST_F(EntityTest, AKillCountAtItsLimitStaysThereAndSaysSo) {
+    Prefs::SetInt(SavedData::kKills, 2147483647);
+    testing_support::LogCapture log;
+    Entity* e = Target();
+    e->playersKill = true;
+    e->TakeDamage(100);
+    EXPECT_EQ(Prefs::GetInt(SavedData::kKills, 0), 2147483647);
+    EXPECT_TRUE(log.Contains("\"Kills\" stays at 2147483647"));
+    EXPECT_FALSE(MainMenu::medalsEarned[2]);
+}
+
 TEST_F(EntityTest, MedalNoticeFadesInHoldsAndFadesOut) {
     fade->ShowMedal("Third");
     StepSeconds(0.5f);

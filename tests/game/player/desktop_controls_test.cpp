@@ -116,6 +116,27 @@ TEST_F(DesktopControlsTest, TheCapturedMouseFiresAimsAndLooks) {
     EXPECT_NEAR(player->xAngle - yaw, 48, 0.01);
 }
 
+TEST_F(DesktopControlsTest, TheButtonsAndAClickFollowALiveResize) {
+    // The window is resized after the player started (F11, a drag of its edge).
+    struct Case {
+        int W, H;
+    } cases[] = {{1280, 720}, {800, 600}, {2560, 1440}, {1920, 1080}};
+    for (const Case& c : cases) {
+        world.screen = {c.W, c.H};
+        Step(2);
+        const float side = static_cast<float>(c.W / 10), inset = static_cast<float>(c.W / 80);
+        EXPECT_FLOAT_EQ(player->aimButton().x, static_cast<float>(c.W) - side - inset) << c.W << "x" << c.H;
+        EXPECT_FLOAT_EQ(player->attackButton().y, static_cast<float>(c.H) - side * 2.2f - inset) << c.W << "x" << c.H;
+        // One click fires while it is held and stops when it is let go.
+        Mouse(T::MouseDown, 0);
+        Step(3);
+        EXPECT_TRUE(player->isShooting()) << c.W << "x" << c.H;
+        Mouse(T::MouseUp, 0);
+        Step(3);
+        EXPECT_FALSE(player->isShooting()) << c.W << "x" << c.H;
+    }
+}
+
 TEST_F(DesktopControlsTest, EscapeFreesThePointerAndTheMouseIsAFingerAgain) {
     Press(Key::Escape);
     EXPECT_FALSE(controls->pointerCaptured());

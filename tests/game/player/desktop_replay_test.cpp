@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace {
 
 using testing_support::RunGame;
@@ -33,6 +35,60 @@ TEST(DesktopReplayTest, ARecordedDesktopSessionReplaysToTheSameState) {
               std::string::npos);
     const std::string rec = testing_support::ReadFile(dir + "/session.rec");
     EXPECT_NE(rec.find(" down 11 "), std::string::npos);  // the fire button's finger
+}
+
+TEST(DesktopReplayTest, SpaceAndHHurtOnlyWithTheDevelopmentOption) {
+    const std::string dir = testing_support::MakeTempDir("player_dev");
+    const std::string src = LANDFALL_SOURCE_DIR;
+    {
+        std::ofstream keys(dir + "/keys.txt");
+        keys << "10 press Space\n20 press H\n";
+    }
+    struct Case {
+        bool dev;
+        const char* health;
+    } cases[] = {{false, "\"health\":100,"}, {true, "\"health\":90,"}};
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--headless", "--scene", src + "/tests/game/player/player_beach.yaml",
+                                         "--frames", "30", "--data-dir", dir, "--input", dir + "/keys.txt",
+                                         "--dump", dir + "/out.json"};
+        if (c.dev) args.push_back("--dev");
+        auto run = RunGame(args);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const std::string dump = testing_support::ReadFile(dir + "/out.json");
+        const size_t player = dump.find("\"type\":\"PlayerController\"");
+        ASSERT_NE(player, std::string::npos);
+        EXPECT_EQ(dump.find(c.health, player), dump.find("\"health\":", player)) << (c.dev ? "--dev" : "without --dev");
+    }
+}
+
+TEST(DesktopReplayTest, AClickAfterALiveResizeStopsWhenTheButtonIsLetGo) {
+    const std::string dir = testing_support::MakeTempDir("player_resize");
+    const std::string src = LANDFALL_SOURCE_DIR;
+    const std::vector<std::string> common = {"--headless", "--size", "1920x1080", "--scene",
+                                             src + "/tests/game/player/player_beach.yaml", "--frames", "110",
+                                             "--data-dir", dir};
+    auto args = common;
+    args.insert(args.end(), {"--input", src + "/tests/game/player/desktop_resize_session.txt", "--record",
+                             dir + "/resize.rec", "--dump", dir + "/played.json"});
+    auto played = RunGame(args);
+    ASSERT_EQ(played.exitCode, 0) << played.output;
+    const std::string rec = testing_support::ReadFile(dir + "/resize.rec");
+    EXPECT_NE(rec.find("30 size 1280 720"), std::string::npos) << rec;
+    args = common;
+    args.insert(args.end(), {"--replay", dir + "/resize.rec", "--dump", dir + "/replayed.json"});
+    auto replayed = RunGame(args);
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
+    const std::string a = testing_support::ReadFile(dir + "/played.json");
+    EXPECT_EQ(a, testing_support::ReadFile(dir + "/replayed.json"));
+    // A fifth of a second held at 600 a minute: a round or two, not a second of fire after.
+    const size_t gun = a.find("\"path\":\"Player/Main Camera/Hands/Arms/Thompson\"");
+    ASSERT_NE(gun, std::string::npos);
+    const size_t ammo = a.find("\"currentAmmoInMag\":", gun);
+    ASSERT_NE(ammo, std::string::npos);
+    const int left = std::stoi(a.substr(ammo + 19, 3));
+    EXPECT_GE(left, 27) << "rounds fired: " << 30 - left;
+    EXPECT_LT(left, 30);
 }
 
 }  // namespace

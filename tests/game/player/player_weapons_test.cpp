@@ -60,6 +60,30 @@ TEST_F(PlayerWeaponsTest, EachWeaponFiresAtItsRhythmThroughTheHandsClips) {
     }
 }
 
+TEST_F(PlayerWeaponsTest, EachWeaponFiresWhileWadingAndLeavesNoShotForTheShore) {
+    for (const char* gun : {"M1 Garand", "M1911", "Thompson"}) {
+        MakePlayer();
+        Hold(gun);
+        hands->SetBool("InWater", true);
+        Step(5);
+        ASSERT_TRUE(hands->IsInState("Wade")) << gun;
+        const int full = player->currentGun->currentAmmoInMag;
+        Down(1, FirePoint());
+        Step(15);
+        Up(1, FirePoint());
+        Step();
+        const int fired = full - player->currentGun->currentAmmoInMag;
+        EXPECT_GE(fired, 1) << gun << " in the surf";
+        EXPECT_FALSE(hands->GetBool("Fire")) << gun << ": a trigger left pending";
+        // Back on the sand nothing is owed.
+        hands->SetBool("InWater", false);
+        Step(60);
+        EXPECT_EQ(full - player->currentGun->currentAmmoInMag, fired) << gun << ": a late shot on leaving the water";
+        world.DestroySceneObjects();
+        world.FlushDestruction();
+    }
+}
+
 TEST_F(PlayerWeaponsTest, ATapOnTheFireButtonFiresASemiAutomaticWeaponOnce) {
     MakePlayer();
     Hold("M1 Garand");
