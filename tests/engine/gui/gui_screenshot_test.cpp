@@ -1,7 +1,7 @@
 // The GUI drawn by GL in a headless run with an offscreen context, checked on known pixels.
 // LANDFALL_GUI_SCREENSHOT=docs/screens/gui.png keeps the picture.
 
-#include "engine/gui/gui_system.h"
+#include "engine/gui/internal/gui_system.h"
 #include "engine/platform/internal/app.h"
 #include "tests/engine/gui/gui_fixture.h"
 #include "tests/support/run_game.h"

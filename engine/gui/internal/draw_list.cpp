@@ -1,4 +1,4 @@
-#include "engine/gui/draw_list.h"
+#include "engine/gui/internal/draw_list.h"
 
 #include <algorithm>
 #include <cmath>
