@@ -2,7 +2,7 @@
 // synced writes.
 
 #include "engine/core/component.h"
-#include "engine/data/data_files.h"
+#include "engine/data/internal/data_files.h"
 #include "engine/prefs/prefs.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // and text measurement.
 
 #include "engine/core/component.h"
-#include "engine/gui/gui_system.h"
+#include "engine/gui/internal/gui_system.h"
 
 #include <benchmark/benchmark.h>
 

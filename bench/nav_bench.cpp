@@ -2,6 +2,7 @@
 // through the engine's agents and on DetourCrowd directly, on the same mesh.
 
 #include "bench/bench_ratio.h"
+#include "engine/nav/internal/detour_crowd.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_mesh_source.h"
@@ -87,32 +88,12 @@ struct DirectCrowd {
         std::vector<unsigned char> bytes;
         std::string error;
         BuildNavMeshData(input, NavMeshSettings{}, bytes, error);
-        auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(bytes.size()), DT_ALLOC_PERM));
-        std::memcpy(data, bytes.data(), bytes.size());
-        mesh = dtAllocNavMesh();
-        mesh->init(data, static_cast<int>(bytes.size()), DT_TILE_FREE_DATA);
-        query = dtAllocNavMeshQuery();
-        query->init(mesh, 4096);
-        crowd = dtAllocCrowd();
-        crowd->init(512, 2.0f, mesh);
-        // The engine's avoidance settings, so that both crowds do the same work.
-        dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
-        avoid.adaptiveDivs = 7;
-        avoid.adaptiveRings = 2;
-        avoid.adaptiveDepth = 3;
-        crowd->setObstacleAvoidanceParams(0, &avoid);
-        crowd->getEditableFilter(0)->setIncludeFlags(1);
+        nav_detail::DetourCrowd made;
+        nav_detail::MakeDetourCrowd(bytes, 512, 4096, made);
+        mesh = made.mesh, query = made.query, crowd = made.crowd;
         for (int i = 0; i < kAgents; ++i) {
-            dtCrowdAgentParams p{};
-            p.radius = 0.5f;
-            p.height = 2;
-            p.maxAcceleration = 8;
-            p.maxSpeed = 3.5f;
-            p.collisionQueryRange = 6;
-            p.pathOptimizationRange = 15;
-            p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                            DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-            p.separationWeight = 2;
+            // A NavMeshAgent's defaults.
+            const dtCrowdAgentParams p = nav_detail::MakeAgentParams(0.5f, 2, 8, 3.5f);
             Vec3 at = Nearest(Spot(i, 0));
             crowd->addAgent(&at.x, &p);
             legs.push_back(1);

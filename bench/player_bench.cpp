@@ -5,7 +5,7 @@
 #include "game/player/player_controller.h"
 
 #include "engine/data/internal/yaml_scene_source.h"
-#include "engine/gui/gui_system.h"
+#include "engine/gui/internal/gui_system.h"
 #include "engine/input/internal/input_system.h"
 #include "engine/physics/physics.h"
 

@@ -1,6 +1,6 @@
 #include "engine/anim/animator.h"
 
-#include "engine/anim/animation_system.h"
+#include "engine/anim/internal/animation_system.h"
 #include "engine/core/log.h"
 
 #include <algorithm>

@@ -284,13 +284,7 @@ void DataReader::ReadComponents(GameObject& o, const YAML::Node& node, const YAM
         }
 
         const ClassInfo* cls = ClassInfo::Find(className);
-        if (!cls) {
-            std::vector<std::string> names;
-            for (auto* c : ClassInfo::All()) names.push_back(c->name);
-            std::string near = Nearest(className, names);
-            Fail(classMark, where, "a component class",
-                 "\"" + className + "\"" + (near.empty() ? "" : " (did you mean " + near + "?)"));
-        }
+        if (!cls) FailUnknownClass(classMark, where, "a component class", className);
         if (cls == &Transform::StaticClass())
             FailMessage(classMark, where, "expected a component class, found Transform (write the transform under transform:)");
         if (!cls->create) Fail(classMark, where, "a component class that can be made", cls->name + ", which is abstract");
@@ -340,14 +334,8 @@ void DataReader::ReadFields(const ClassInfo& cls, Component& comp, const YAML::N
         const FieldInfo* f = cls.FindField(key);
         if (!f) {
             std::vector<std::string> names;
-            std::string list;
-            for (const FieldInfo* fi : cls.AllFields()) {
-                names.push_back(fi->name);
-                list += (list.empty() ? "" : ", ") + fi->name;
-            }
-            std::string near = Nearest(key, names);
-            Fail(mark, prefix, list.empty() ? cls.name + " to have fields" : "a field of " + cls.name + " (" + list + ")",
-                 "\"" + key + "\"" + (near.empty() ? "" : " (did you mean " + near + "?)"));
+            for (const FieldInfo* fi : cls.AllFields()) names.push_back(fi->name);
+            FailUnknownField(mark, prefix, cls.name, names, key);
         }
         ReadValue(*f->type, f->Get(static_cast<void*>(&comp)), v, MarkOf(v, mark), prefix + "." + key, depth + 1);
     });

@@ -1,7 +1,7 @@
 #include "engine/gui/gui.h"
 
 #include "engine/core/log.h"
-#include "engine/gui/gui_system.h"
+#include "engine/gui/internal/gui_system.h"
 
 namespace engine {
 

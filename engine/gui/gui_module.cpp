@@ -1,7 +1,7 @@
 // Joins the GUI to the program: every world the app runs gets its GUI system.
 
 #include "engine/core/component.h"
-#include "engine/gui/gui_system.h"
+#include "engine/gui/internal/gui_system.h"
 #include "engine/platform/internal/app.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
-#include "engine/gui/font.h"
+#include "engine/gui/internal/font.h"
 
 #include <algorithm>
 #include <atomic>

@@ -26,8 +26,8 @@ enum class GUIIcon {
     None,
     Heart, Brain, Gear, Crosshair,
     ArrowUp, ArrowDown, ArrowLeft, ArrowRight,
-    Pause, Play, Close, Bullet, Scope, Crouch, Stand, Chat, Cart, Star,
-    MedalStar, MedalCross, MedalDisc, MedalShield, MedalHeart, MedalWreath,
+    Pause, Play, Close, Cartridge, RingCross, ChevronDownBar, ChevronUpBar, SpeechBubble, Trolley, Star,
+    RibbonStar, RibbonCross, RibbonDisc, RibbonShield, RibbonHeart, RibbonWreath,
 };
 
 struct RectOffset {
@@ -181,5 +181,5 @@ REFLECT_ENUM(engine::TextAnchor, UpperLeft, UpperCenter, UpperRight, MiddleLeft,
 REFLECT_ENUM(engine::FontStyle, Normal, Bold, Italic, BoldAndItalic)
 REFLECT_ENUM(engine::GradientKind, None, Vertical, Horizontal, Radial)
 REFLECT_ENUM(engine::GUIIcon, None, Heart, Brain, Gear, Crosshair, ArrowUp, ArrowDown, ArrowLeft, ArrowRight, Pause,
-             Play, Close, Bullet, Scope, Crouch, Stand, Chat, Cart, Star, MedalStar, MedalCross, MedalDisc,
-             MedalShield, MedalHeart, MedalWreath)
+             Play, Close, Cartridge, RingCross, ChevronDownBar, ChevronUpBar, SpeechBubble, Trolley, Star, RibbonStar, RibbonCross, RibbonDisc,
+             RibbonShield, RibbonHeart, RibbonWreath)

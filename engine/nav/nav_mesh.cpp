@@ -1,6 +1,7 @@
 #include "engine/nav/nav_mesh.h"
 
 #include "engine/core/log.h"
+#include "engine/nav/internal/detour_crowd.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_mesh_cache.h"
 #include "engine/nav/nav_mesh_source.h"
@@ -99,31 +100,11 @@ void NavMeshWorld::Clear() {
 }
 
 bool NavMeshWorld::Use(std::vector<unsigned char> bytes) {
-    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(bytes.size()), DT_ALLOC_PERM));
-    if (!data) return false;
-    std::memcpy(data, bytes.data(), bytes.size());
-    mesh_.reset(dtAllocNavMesh());
-    if (!mesh_ || dtStatusFailed(mesh_->init(data, static_cast<int>(bytes.size()), DT_TILE_FREE_DATA))) {
-        if (mesh_) mesh_.reset();
-        dtFree(data);  // not taken by a mesh that refused it
-        return false;
-    }
-    query_.reset(dtAllocNavMeshQuery());
-    crowd_.reset(dtAllocCrowd());
-    if (!query_ || dtStatusFailed(query_->init(mesh_.get(), kMaxQueryNodes)) || !crowd_ ||
-        !crowd_->init(kMaxAgents, 2.0f, mesh_.get())) {
-        crowd_.reset();
-        query_.reset();
-        mesh_.reset();
-        return false;
-    }
-    // The crowd's default avoidance, a little finer than Detour's lowest setting.
-    dtObstacleAvoidanceParams avoid = *crowd_->getObstacleAvoidanceParams(0);
-    avoid.adaptiveDivs = 7;
-    avoid.adaptiveRings = 2;
-    avoid.adaptiveDepth = 3;
-    crowd_->setObstacleAvoidanceParams(0, &avoid);
-    crowd_->getEditableFilter(0)->setIncludeFlags(1);
+    nav_detail::DetourCrowd made;
+    if (!nav_detail::MakeDetourCrowd(bytes, kMaxAgents, kMaxQueryNodes, made)) return false;
+    mesh_.reset(made.mesh);
+    query_.reset(made.query);
+    crowd_.reset(made.crowd);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/nav/nav_mesh_agent.h"
 
 #include "engine/core/log.h"
+#include "engine/nav/internal/detour_crowd.h"
 #include "engine/nav/nav_mesh.h"
 
 #include <DetourCrowd.h>
@@ -45,17 +46,7 @@ void NavMeshAgent::Place() {
     transform().SetPosition(nearest);
     written_ = nearest;
     appliedSpeed_ = -1;
-    dtCrowdAgentParams p{};
-    p.radius = radius;
-    p.height = height;
-    p.maxAcceleration = acceleration;
-    p.maxSpeed = speed;
-    p.collisionQueryRange = radius * 12;
-    p.pathOptimizationRange = radius * 30;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    p.obstacleAvoidanceType = 0;
-    p.separationWeight = 2;
+    const dtCrowdAgentParams p = nav_detail::MakeAgentParams(radius, height, acceleration, speed);
     index_ = crowd->addAgent(&nearest.x, &p);
     if (index_ < 0) {
         log::Warning("navigation agent " + gameObject().path() + ": the crowd is full");
@@ -69,12 +60,7 @@ void NavMeshAgent::Place() {
 void NavMeshAgent::PushParams() {
     dtCrowd* crowd = nav_->crowd();
     dtCrowdAgentParams p = crowd->getAgent(index_)->params;
-    p.radius = radius;
-    p.height = height;
-    p.maxAcceleration = acceleration;
-    p.maxSpeed = speed;
-    p.collisionQueryRange = radius * 12;
-    p.pathOptimizationRange = radius * 30;
+    nav_detail::SetAgentSizeAndPace(p, radius, height, acceleration, speed);
     crowd->updateAgentParameters(index_, &p);
     appliedSpeed_ = speed;
     appliedAcceleration_ = acceleration;

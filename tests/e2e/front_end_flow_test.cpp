@@ -10,7 +10,7 @@
 #include "game/frontend/pause.h"
 
 #include "engine/data/internal/yaml_scene_source.h"
-#include "engine/gui/gui_system.h"
+#include "engine/gui/internal/gui_system.h"
 #include "engine/input/internal/input_system.h"
 #include "tests/support/prefs_fixture.h"
 

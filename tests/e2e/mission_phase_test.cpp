@@ -11,7 +11,7 @@
 
 #include "engine/input/internal/input_system.h"
 #include "engine/data/internal/yaml_scene_source.h"
-#include "engine/gui/gui_system.h"
+#include "engine/gui/internal/gui_system.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
 #include "engine/terrain/terrain.h"

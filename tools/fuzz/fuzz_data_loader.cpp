@@ -3,7 +3,7 @@
 // the file's position; a scene it accepts must build and run a frame.
 
 #include "engine/core/log.h"
-#include "engine/data/data_files.h"
+#include "engine/data/internal/data_files.h"
 #include "engine/data/internal/yaml_scene_source.h"
 
 #include <cstdint>

@@ -76,6 +76,11 @@ std::string Nearest(std::string_view word, const std::vector<std::string>& candi
     return best;
 }
 
+std::string WithNearest(const std::string& shown, std::string_view word, const std::vector<std::string>& candidates) {
+    std::string near = Nearest(word, candidates);
+    return near.empty() ? shown : shown + " (did you mean " + near + "?)";
+}
+
 namespace {
 
 // Counts documents without building them. yaml-cpp's LoadAll never ends on some inputs (a
@@ -148,6 +153,21 @@ void DataReader::FailMessage(const YAML::Mark& at, const std::string& path,
     if (!path.empty()) out += path + ": ";
     out += message;
     throw DataError(out);
+}
+
+void DataReader::FailUnknownField(const YAML::Mark& at, const std::string& path, const std::string& owner,
+                                  const std::vector<std::string>& fields, const std::string& key) const {
+    std::string list;
+    for (auto& f : fields) list += (list.empty() ? "" : ", ") + f;
+    Fail(at, path, list.empty() ? owner + " to have fields" : "a field of " + owner + " (" + list + ")",
+         WithNearest("\"" + key + "\"", key, fields));
+}
+
+void DataReader::FailUnknownClass(const YAML::Mark& at, const std::string& path, const std::string& expected,
+                                  const std::string& name) const {
+    std::vector<std::string> names;
+    for (auto* c : ClassInfo::All()) names.push_back(c->name);
+    Fail(at, path, expected, WithNearest("\"" + Clip(name) + "\"", name, names));
 }
 
 void DataReader::Fail(const YAML::Mark& at, const std::string& path, const std::string& expected,
@@ -312,8 +332,7 @@ void DataReader::ReadValue(const TypeDesc& type, void* value, const YAML::Node& 
                     type.setEnum(value, v);
                     return;
                 }
-            std::string near = Nearest(s, names);
-            Fail(at, path, expected, Describe(node) + (near.empty() ? "" : " (did you mean " + near + "?)"));
+            Fail(at, path, expected, WithNearest(Describe(node), s, names));
         }
         case TypeKind::ObjectRef:
         case TypeKind::ComponentRef:
@@ -353,14 +372,8 @@ void DataReader::ReadRecordFields(const TypeDesc& record, void* owner, const YAM
         const FieldInfo* f = record.FindField(key);
         if (!f) {
             std::vector<std::string> names;
-            std::string list;
-            for (auto& field : record.fields) {
-                names.push_back(field.name);
-                list += (list.empty() ? "" : ", ") + field.name;
-            }
-            std::string near = Nearest(key, names);
-            Fail(keyMark, path, "a field of " + record.name + " (" + list + ")",
-                 "\"" + key + "\"" + (near.empty() ? "" : " (did you mean " + near + "?)"));
+            for (auto& field : record.fields) names.push_back(field.name);
+            FailUnknownField(keyMark, path, record.name, names, key);
         }
         ReadValue(*f->type, f->Get(owner), v, MarkOf(v, keyMark), path + "." + key, depth);
     });
@@ -384,13 +397,7 @@ void DataReader::ReadReference(const TypeDesc& type, void* value, const YAML::No
         target = target.substr(0, colon);
         if (type.kind == TypeKind::ObjectRef) Fail(at, path, "an object reference \"@path/to/object\"", Describe(node));
         const ClassInfo* cls = ClassInfo::Find(component);
-        if (!cls) {
-            std::vector<std::string> names;
-            for (auto* c : ClassInfo::All()) names.push_back(c->name);
-            std::string near = Nearest(component, names);
-            Fail(at, path, "a component class after ':'",
-                 "\"" + Clip(component) + "\"" + (near.empty() ? "" : " (did you mean " + near + "?)"));
-        }
+        if (!cls) FailUnknownClass(at, path, "a component class after ':'", component);
         const ClassInfo* want = type.refClass();
         if (!cls->IsA(*want)) Fail(at, path, "a " + want->name + " (or a class derived from it)", cls->name);
     }

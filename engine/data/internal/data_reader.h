@@ -54,6 +54,12 @@ public:
                            const std::string& found) const;
     [[noreturn]] void FailMessage(const YAML::Mark& at, const std::string& path,
                                   const std::string& message) const;
+    // A key that is not a field of `owner`, whose fields are `fields`.
+    [[noreturn]] void FailUnknownField(const YAML::Mark& at, const std::string& path, const std::string& owner,
+                                       const std::vector<std::string>& fields, const std::string& key) const;
+    // A name that is no registered component class.
+    [[noreturn]] void FailUnknownClass(const YAML::Mark& at, const std::string& path, const std::string& expected,
+                                       const std::string& name) const;
     // "the string "x"", "a list", "a map", "nothing".
     static std::string Describe(const YAML::Node& node);
     // Where a value is: its own mark, or its key's when it is empty (yaml-cpp gives empty
@@ -126,6 +132,8 @@ void RemapRefs(const std::unordered_map<const Object*, Object*>& map);
 
 // Levenshtein-nearest of `candidates` within two edits, or empty.
 std::string Nearest(std::string_view word, const std::vector<std::string>& candidates);
+// `shown`, followed by " (did you mean X?)" when one of `candidates` is near `word`.
+std::string WithNearest(const std::string& shown, std::string_view word, const std::vector<std::string>& candidates);
 
 template <class Fn>
 void DataReader::ForEachEntry(const YAML::Node& map, const YAML::Mark& at, const std::string& path,
@@ -151,9 +159,7 @@ void DataReader::ForEachEntry(const YAML::Node& map, const YAML::Mark& at, const
                     list += (list.empty() ? "" : ", ") + std::string(a);
                     names.emplace_back(a);
                 }
-                std::string near = Nearest(name, names);
-                Fail(key.Mark(), path, "one of " + list,
-                     "\"" + name + "\"" + (near.empty() ? "" : " (did you mean " + near + "?)"));
+                Fail(key.Mark(), path, "one of " + list, WithNearest("\"" + name + "\"", name, names));
             }
         }
         fn(name, key.Mark(), value);

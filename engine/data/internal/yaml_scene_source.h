@@ -3,7 +3,7 @@
 // folder (assets/scenes/<Name>.yaml, assets/templates/<Name>.yaml, assets/<folder>/<Name>.yaml
 // for each registered asset kind), or a scene file given by its path.
 
-#include "engine/data/data_files.h"
+#include "engine/data/internal/data_files.h"
 
 #include <functional>
 #include <string>

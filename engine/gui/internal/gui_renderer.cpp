@@ -1,6 +1,6 @@
 #include "engine/gui/internal/gui_renderer.h"
 
-#include "engine/gui/gui_system.h"
+#include "engine/gui/internal/gui_system.h"
 #include "engine/platform/internal/gl.h"
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 // The GL batcher of the GUI: one shader, one vertex buffer, a draw call per run of triangles
 // that share a texture. Needs a current GL 3.3 core or GLES 3.0 context.
 
-#include "engine/gui/draw_list.h"
+#include "engine/gui/internal/draw_list.h"
 #include "engine/render/internal/shader.h"
 
 #include <map>

@@ -1,7 +1,7 @@
 // Every fault a data file can have is refused with file:line:column, the field's path, what
 // was expected and what was found; nothing is half-loaded.
 
-#include "engine/data/data_files.h"
+#include "engine/data/internal/data_files.h"
 #include "engine/data/internal/yaml_scene_source.h"
 #include "tests/engine/data/data_probe.h"
 

@@ -2,7 +2,7 @@
 // world dump; fields the file does not give keep the component's own defaults.
 
 #include "engine/core/dump.h"
-#include "engine/data/data_files.h"
+#include "engine/data/internal/data_files.h"
 #include "engine/data/internal/yaml_scene_source.h"
 #include "tests/engine/data/data_probe.h"
 #include "tests/support/world_fixture.h"

@@ -2,7 +2,7 @@
 // A world with the GUI system and components whose OnGUI runs a test's lambda.
 
 #include "engine/input/internal/input_system.h"
-#include "engine/gui/gui_system.h"
+#include "engine/gui/internal/gui_system.h"
 #include "tests/support/world_fixture.h"
 
 #include <functional>

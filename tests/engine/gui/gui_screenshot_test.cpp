@@ -1,7 +1,7 @@
 // The GUI drawn by GL in a headless run with an offscreen context, checked on known pixels.
 // LANDFALL_GUI_SCREENSHOT=docs/screens/gui.png keeps the picture.
 
-#include "engine/gui/gui_system.h"
+#include "engine/gui/internal/gui_system.h"
 #include "engine/platform/internal/app.h"
 #include "tests/engine/gui/gui_fixture.h"
 #include "tests/support/run_game.h"
@@ -64,9 +64,9 @@ void DrawFixture() {
     GUI::Button({850, 220, 300, 80}, "Play");
 
     const GUIIcon icons[] = {GUIIcon::Heart, GUIIcon::Brain, GUIIcon::Gear, GUIIcon::Crosshair, GUIIcon::ArrowDown,
-                             GUIIcon::Pause, GUIIcon::Bullet, GUIIcon::Scope, GUIIcon::Crouch, GUIIcon::Stand,
-                             GUIIcon::Chat, GUIIcon::Cart, GUIIcon::Star, GUIIcon::MedalStar, GUIIcon::MedalCross,
-                             GUIIcon::MedalDisc, GUIIcon::MedalShield, GUIIcon::MedalHeart, GUIIcon::MedalWreath};
+                             GUIIcon::Pause, GUIIcon::Cartridge, GUIIcon::RingCross, GUIIcon::ChevronDownBar, GUIIcon::ChevronUpBar,
+                             GUIIcon::SpeechBubble, GUIIcon::Trolley, GUIIcon::Star, GUIIcon::RibbonStar, GUIIcon::RibbonCross,
+                             GUIIcon::RibbonDisc, GUIIcon::RibbonShield, GUIIcon::RibbonHeart, GUIIcon::RibbonWreath};
     float x = 20;
     for (GUIIcon icon : icons) {
         GUI::Box({x, 560, 58, 58}, "", IconStyle(icon, {0.85f, 0.75f, 0.3f, 1}, {0.6f, 0.1f, 0.1f, 1}));

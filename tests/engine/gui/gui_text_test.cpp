@@ -1,6 +1,6 @@
 // Text measurement and UTF-8.
 
-#include "engine/gui/font.h"
+#include "engine/gui/internal/font.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 
 #include "engine/input/desktop_touches.h"
 #include "engine/input/internal/input_system.h"
+#include "tests/support/input_events.h"
 #include "tests/support/world_fixture.h"
 
 #include <string>
@@ -37,25 +38,9 @@ protected:
         l.buttons = {{11, b, press, {800, 350, 100, 100}}};
         return l;
     }
-    void Send(T type, Key k) {
-        InputEvent e;
-        e.type = type;
-        e.key = k;
-        input.Push(e);
-    }
-    void Send(T type, GamepadButton b) {
-        InputEvent e;
-        e.type = type;
-        e.button = b;
-        input.Push(e);
-    }
-    void Axis(GamepadAxis a, float v) {
-        InputEvent e;
-        e.type = T::PadAxis;
-        e.axis = a;
-        e.value = v;
-        input.Push(e);
-    }
+    void Send(T type, Key k) { input.Push(testing_support::KeyEvent(type, k)); }
+    void Send(T type, GamepadButton b) { input.Push(testing_support::PadButtonEvent(type, b)); }
+    void Axis(GamepadAxis a, float v) { input.Push(testing_support::PadAxisEvent(a, v)); }
     void Use(const void* who, const DesktopLayout& l) {
         desktop.Use(who, [l] { return l; });
     }

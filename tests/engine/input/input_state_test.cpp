@@ -2,6 +2,7 @@
 // finger 0, and keys.
 
 #include "engine/input/internal/input_system.h"
+#include "tests/support/input_events.h"
 #include "tests/support/world_fixture.h"
 
 #include <string>
@@ -25,12 +26,7 @@ protected:
         e.position = {x, y};
         input.Push(e);
     }
-    void PushKey(T type, Key k) {
-        InputEvent e;
-        e.type = type;
-        e.key = k;
-        input.Push(e);
-    }
+    void PushKey(T type, Key k) { input.Push(testing_support::KeyEvent(type, k)); }
     // "finger:Phase" for every touch, in list order.
     std::string Touches() const {
         std::string s;
@@ -261,19 +257,8 @@ using engine::GamepadButton;
 
 class InputVirtualTouchTest : public InputStateTest {
 protected:
-    void Axis(GamepadAxis a, float v) {
-        InputEvent e;
-        e.type = T::PadAxis;
-        e.axis = a;
-        e.value = v;
-        input.Push(e);
-    }
-    void Button(T type, GamepadButton b) {
-        InputEvent e;
-        e.type = type;
-        e.button = b;
-        input.Push(e);
-    }
+    void Axis(GamepadAxis a, float v) { input.Push(testing_support::PadAxisEvent(a, v)); }
+    void Button(T type, GamepadButton b) { input.Push(testing_support::PadButtonEvent(type, b)); }
     engine::Touch Finger(int id) const {
         for (auto& t : input.touches())
             if (t.fingerId == id) return t;

@@ -10,7 +10,7 @@
 #include "game/mission/quest_giver.h"
 #include "game/player/hand_anim_events.h"
 
-#include "engine/data/data_files.h"
+#include "engine/data/internal/data_files.h"
 #include "engine/physics/character_controller.h"
 #include "engine/render/mesh_renderer.h"
 #include "tests/game/player/player_fixture.h"

@@ -6,7 +6,7 @@
 #include "game/player/player_controller.h"
 #include "game/progress/saved_data.h"
 
-#include "engine/data/data_files.h"
+#include "engine/data/internal/data_files.h"
 #include "engine/prefs/prefs.h"
 #include "tests/game/player/player_fixture.h"
 

@@ -7,6 +7,7 @@
 #include "game/player/desktop_controls.h"
 
 #include "engine/input/desktop_touches.h"
+#include "tests/support/input_events.h"
 
 namespace {
 
@@ -26,12 +27,7 @@ protected:
         ASSERT_TRUE(controls);
         Hold("M1 Garand");
     }
-    void KeyEvent(T type, Key k) {
-        InputEvent e;
-        e.type = type;
-        e.key = k;
-        input->Push(e);
-    }
+    void KeyEvent(T type, Key k) { input->Push(testing_support::KeyEvent(type, k)); }
     void Press(Key k) {
         KeyEvent(T::KeyDown, k);
         Step();
@@ -45,13 +41,7 @@ protected:
         e.position = {960, 540};
         input->Push(e);
     }
-    void Pad(engine::GamepadAxis a, float v) {
-        InputEvent e;
-        e.type = T::PadAxis;
-        e.axis = a;
-        e.value = v;
-        input->Push(e);
-    }
+    void Pad(engine::GamepadAxis a, float v) { input->Push(testing_support::PadAxisEvent(a, v)); }
 };
 
 TEST_F(DesktopControlsTest, KeysAndTheLeftStickHoldTheVirtualStick) {

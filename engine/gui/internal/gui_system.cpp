@@ -1,4 +1,4 @@
-#include "engine/gui/gui_system.h"
+#include "engine/gui/internal/gui_system.h"
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"

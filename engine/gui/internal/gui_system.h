@@ -6,8 +6,8 @@
 // still run, lay out and answer presses; only the triangles are skipped.
 
 #include "engine/core/world.h"
-#include "engine/gui/draw_list.h"
-#include "engine/gui/font.h"
+#include "engine/gui/internal/draw_list.h"
+#include "engine/gui/internal/font.h"
 #include "engine/gui/gui.h"
 #include "engine/input/input.h"
 

@@ -1,4 +1,4 @@
-#include "engine/gui/draw_list.h"
+#include "engine/gui/internal/draw_list.h"
 
 #include <algorithm>
 #include <cmath>
@@ -344,7 +344,7 @@ void DrawList::Icon(const Rect& r, const GUIBackground& b, const Color& tint) {
             lines({{-0.7f, -0.7f}, {0.7f, 0.7f}}, line * 1.8f, col);
             lines({{0.7f, -0.7f}, {-0.7f, 0.7f}}, line * 1.8f, col);
             break;
-        case GUIIcon::Bullet: {
+        case GUIIcon::Cartridge: {
             std::vector<Vec2> out{{-0.32f, 0.95f}, {0.32f, 0.95f}, {0.32f, -0.2f}};
             for (int i = 1; i < 8; ++i) {
                 float a = static_cast<float>(i) / 8.0f * kPi * 0.5f;
@@ -360,59 +360,59 @@ void DrawList::Icon(const Rect& r, const GUIBackground& b, const Color& tint) {
             lines({{-0.32f, 0.55f}, {0.32f, 0.55f}}, line, accent);
             break;
         }
-        case GUIIcon::Scope:
+        case GUIIcon::RingCross:
             ring(0, 0, 0.8f, line, col);
             lines({{0, -1}, {0, 1}}, line * 0.7f, col);
             lines({{-1, 0}, {1, 0}}, line * 0.7f, col);
             break;
-        case GUIIcon::Crouch:
+        case GUIIcon::ChevronDownBar:
             lines({{-0.7f, -0.6f}, {0, 0.1f}, {0.7f, -0.6f}}, line * 1.6f, col);
             poly({{-0.85f, 0.55f}, {0.85f, 0.55f}, {0.85f, 0.8f}, {-0.85f, 0.8f}}, col);
             break;
-        case GUIIcon::Stand:
+        case GUIIcon::ChevronUpBar:
             lines({{-0.7f, 0.2f}, {0, -0.5f}, {0.7f, 0.2f}}, line * 1.6f, col);
             poly({{-0.85f, 0.55f}, {0.85f, 0.55f}, {0.85f, 0.8f}, {-0.85f, 0.8f}}, col);
             break;
-        case GUIIcon::Chat: {
+        case GUIIcon::SpeechBubble: {
             Rect bubble{c.x - 0.9f * k, c.y - 0.75f * k, 1.8f * k, 1.25f * k};
             FillFan(bubble.center(), RoundedRectOutline(bubble, 0.35f * k), col);
             poly({{-0.45f, 0.4f}, {0.0f, 0.4f}, {-0.65f, 0.92f}}, col);
             for (float x : {-0.45f, 0.0f, 0.45f}) disc(x, -0.12f, 0.11f, accent);
             break;
         }
-        case GUIIcon::Cart:
+        case GUIIcon::Trolley:
             lines({{-1, -0.7f}, {-0.72f, -0.7f}, {-0.45f, 0.3f}, {0.62f, 0.3f}}, line, col);
             poly({{-0.62f, -0.42f}, {0.88f, -0.42f}, {0.66f, 0.22f}, {-0.45f, 0.22f}}, col);
             disc(-0.3f, 0.62f, 0.15f, col);
             disc(0.48f, 0.62f, 0.15f, col);
             break;
         case GUIIcon::Star: FillFan(c, map(StarPoints(5, 1, 0.45f), {0, 0.05f}), col); break;
-        case GUIIcon::MedalStar:
+        case GUIIcon::RibbonStar:
             ribbon();
             disc(0, 0.38f, 0.6f, accent);
             FillFan(P(0, 0.4f), map(StarPoints(5, 1, 0.45f), {0, 0.4f}, 0.55f), col);
             break;
-        case GUIIcon::MedalCross:
+        case GUIIcon::RibbonCross:
             ribbon();
             poly({{-0.16f, -0.22f}, {0.16f, -0.22f}, {0.16f, 0.98f}, {-0.16f, 0.98f}}, col);
             poly({{-0.6f, 0.22f}, {0.6f, 0.22f}, {0.6f, 0.54f}, {-0.6f, 0.54f}}, col);
             disc(0, 0.38f, 0.24f, col);
             break;
-        case GUIIcon::MedalDisc:
+        case GUIIcon::RibbonDisc:
             ribbon();
             disc(0, 0.38f, 0.6f, col);
             ring(0, 0.38f, 0.44f, line * 0.8f, accent);
             break;
-        case GUIIcon::MedalShield:
+        case GUIIcon::RibbonShield:
             ribbon();
             poly({{-0.55f, -0.22f}, {0.55f, -0.22f}, {0.55f, 0.35f}, {0, 0.98f}, {-0.55f, 0.35f}}, col);
             lines({{0, -0.1f}, {0, 0.75f}}, line, accent);
             break;
-        case GUIIcon::MedalHeart:
+        case GUIIcon::RibbonHeart:
             ribbon();
             FillFan(P(0, 0.42f), map(HeartPoints(), {0, 0.42f}, 0.6f), col);
             break;
-        case GUIIcon::MedalWreath:
+        case GUIIcon::RibbonWreath:
             ribbon();
             for (int i = 0; i < 10; ++i) {
                 float a = static_cast<float>(i) / 10.0f * 2 * kPi;

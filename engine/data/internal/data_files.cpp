@@ -1,4 +1,4 @@
-#include "engine/data/data_files.h"
+#include "engine/data/internal/data_files.h"
 
 #include "engine/data/internal/data_reader.h"
 

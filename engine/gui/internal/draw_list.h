@@ -2,7 +2,7 @@
 // Triangles for the GUI: what styles, text, icons and textures become before the GL batcher
 // draws them. Built on the CPU, so it can be inspected without a GL context.
 
-#include "engine/gui/font.h"
+#include "engine/gui/internal/font.h"
 #include "engine/gui/gui_style.h"
 
 #include <cstdint>

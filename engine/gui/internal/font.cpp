@@ -1,4 +1,4 @@
-#include "engine/gui/font.h"
+#include "engine/gui/internal/font.h"
 
 #include "engine/core/log.h"
 
