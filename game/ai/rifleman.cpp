@@ -51,11 +51,13 @@ void Rifleman::UpdateAnim() {
 void Rifleman::SetTarget() {
     if (engine::GameObject* found = FindClosestTarget(targetTag)) {
         attackTarget = &found->transform();
-    } else if (!reportedNoTarget_) {
-        reportedNoTarget_ = true;
+    } else if (!searched_) {
+        // Nothing to fight from the start is a scene fault; running out of targets later is
+        // the battle's course.
         engine::log::Warning(GetClass().name + " on " + gameObject().path() + ": targetTag \"" + targetTag +
-                             "\" is carried by no object; it keeps its target");
+                             "\" is carried by no object; it stands idle");
     }
+    searched_ = true;
     if (!attackTarget || eType != EnemyType::Chase) return;
     float distance = GetDistance(*attackTarget);
     if (distance > attackRange) return;
