@@ -80,6 +80,8 @@ void Rifleman::Die() {
         Instantiate(*deathPrefab, transform().position(), transform().rotation());
         Destroy(&gameObject());
     } else if (currentAnim) {
+        // The body controller picks one of its deaths by "DeathAnim" (0 to 99).
+        currentAnim->SetInteger("DeathAnim", world().random.Range(0, 100));
         currentAnim->SetTrigger("Dead");
     }
     Destroy(&gameObject(), kCorpseSeconds);
