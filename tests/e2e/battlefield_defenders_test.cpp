@@ -5,6 +5,7 @@
 #include "game/ai/enemies.h"
 #include "game/ai/new_ally.h"
 #include "game/ai/turret.h"
+#include "game/combat/entity.h"
 
 #include "engine/data/yaml_scene_source.h"
 #include "engine/physics/physics.h"
@@ -71,6 +72,7 @@ TEST_F(DefendersTest, OmahaHoldsBothSidesAndTheFourGuns) {
         else EXPECT_EQ(t->targetTag, "Ally") << path;
         EXPECT_EQ(t->user.get(), world.Find(path + "/User")) << path;
         EXPECT_TRUE(t->user->CompareTag("Enemy"));
+        EXPECT_NE(t->user->GetComponent<Entity>(), nullptr) << path << ": the crew can be killed";
         EXPECT_TRUE(t->userPrefab && t->mainGun && t->clip) << path;
     }
 
