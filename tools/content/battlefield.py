@@ -612,6 +612,7 @@ def shot(name):
     objs = [{"template": "Battlefield", "name": "Battlefield"}]
     objs += environment(OVERCAST, [38, 255, 0], [0.92, 0.92, 0.9], 0.75)
     objs.append(craft_with_squad(craft_pos, cam is None))
+    objs += D.omaha(place, in_lane)
     if cam:
         objs.append(camera("Main Camera", cam[0], cam[1]))
     return {"objects": objs}, what

@@ -128,7 +128,7 @@ def omaha(place, in_lane):
     for z0, z1 in TRENCHES:
         for z in range(z0 + 4, z1, 8):
             enemies.append(soldier(place("EnemyRifleman", f"Trench Rifleman {n}", -82.3, z + rnd.uniform(-1.5, 1.5),
-                                         90 + rnd.uniform(-15, 15), 0.4), "Stationary", TRENCH_RANGE))
+                                         90 + rnd.uniform(-15, 15), 0.4), "Stationary", TRENCH_RANGE, walks=False))
             n += 1
     for i, (x, z) in enumerate([(-96, 2), (-100, -12), (-94, 70), (-98, 88), (-102, 100), (-95, 134), (-99, 160)]):
         enemies.append(soldier(place("EnemyRifleman", f"Bluff Rifleman {i}", x, z, 90 + rnd.uniform(-20, 20), 0.3),
@@ -144,9 +144,13 @@ def omaha(place, in_lane):
     return [{"name": "Defenders", "children": enemies}, {"name": "Beach Riflemen", "children": allies}]
 
 
-def soldier(obj, kind, attack_range):
+def soldier(obj, kind, attack_range, walks=True):
     cls = "Enemies" if obj["template"] == "EnemyRifleman" else "NewAlly"
     obj["components"] = [{cls: {"eType": kind, "attackRange": attack_range}}]
+    if not walks:
+        # The trench floor is too narrow for the navigation mesh: an enabled agent would put
+        # the soldier on the grass behind the parapet. A stationary soldier needs no walking.
+        obj["components"].insert(0, {"NavMeshAgent": {}, "enabled": False})
     return obj
 
 
