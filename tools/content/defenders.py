@@ -20,6 +20,7 @@ MG_RANGE = 100        # the nests reach the flat and the shingle, not the surf
 TRENCH_RANGE = 110    # riflemen in the trenches fire down at the seawall
 BLUFF_RANGE = 60      # riflemen on the bluffs close in on whoever comes up
 BEACH_RANGE = 150     # allied riflemen fire within half of it, and walk up to do so
+BUNKER_RANGE = 80     # the bunkers reach the draw mouth (the phase 2 area), not the seawall
 
 
 def gun(shots_per_minute, mag, damage, spread, clip, volume=0.7):
@@ -96,7 +97,7 @@ def templates(t):
         doc = copy.deepcopy(bunker_doc)
         doc["name"] = name
         mg = next(c for c in doc["children"] if c.get("template") == "MGTurret")
-        mg["components"] = [{"Turret": {"playerIsTarget": True, "shooting": True, "gunNum": number, "attackRange": 160}}]
+        mg["components"] = [{"Turret": {"playerIsTarget": True, "shooting": True, "gunNum": number, "attackRange": BUNKER_RANGE}}]
         t[name] = (doc, bunker_comment + f"\nIts gun sweeps the player and fires in the turns of number {number}.")
 
 
