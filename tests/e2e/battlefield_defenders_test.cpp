@@ -7,7 +7,11 @@
 #include "game/ai/turret.h"
 #include "game/combat/entity.h"
 
+#if __has_include("engine/data/internal/yaml_scene_source.h")
+#include "engine/data/internal/yaml_scene_source.h"
+#else
 #include "engine/data/yaml_scene_source.h"
+#endif
 #include "engine/physics/physics.h"
 #include "tests/support/run_game.h"
 #include "tests/support/world_fixture.h"
