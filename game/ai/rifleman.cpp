@@ -51,11 +51,13 @@ void Rifleman::UpdateAnim() {
 void Rifleman::SetTarget() {
     if (engine::GameObject* found = FindClosestTarget(targetTag)) {
         attackTarget = &found->transform();
-    } else if (!reportedNoTarget_) {
-        reportedNoTarget_ = true;
+    } else if (!searched_) {
+        // Nothing to fight from the start is a scene fault; running out of targets later is
+        // the battle's course.
         engine::log::Warning(GetClass().name + " on " + gameObject().path() + ": targetTag \"" + targetTag +
-                             "\" is carried by no object; it keeps its target");
+                             "\" is carried by no object; it stands idle");
     }
+    searched_ = true;
     if (!attackTarget || eType != EnemyType::Chase) return;
     float distance = GetDistance(*attackTarget);
     if (distance > attackRange) return;
@@ -78,6 +80,8 @@ void Rifleman::Die() {
         Instantiate(*deathPrefab, transform().position(), transform().rotation());
         Destroy(&gameObject());
     } else if (currentAnim) {
+        // The body controller picks one of its deaths by "DeathAnim" (0 to 99).
+        currentAnim->SetInteger("DeathAnim", world().random.Range(0, 100));
         currentAnim->SetTrigger("Dead");
     }
     Destroy(&gameObject(), kCorpseSeconds);

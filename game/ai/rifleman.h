@@ -58,7 +58,7 @@ private:
     float GetDistance(const engine::Transform& tran) const;
 
     engine::Quat targetRotation{1, 0, 0, 0};
-    bool reportedNoTarget_ = false;
+    bool searched_ = false;
 };
 
 REFLECT_ENUM(Rifleman::EnemyType, Stationary, Chase)

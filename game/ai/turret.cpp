@@ -65,13 +65,7 @@ void Turret::Update() {
 
 void Turret::SetTarget() {
     // Two draws: the first only shows that something carries the tag, the second is kept.
-    if (FindClosestTarget(targetTag)) {
-        attackTarget = &FindClosestTarget(targetTag)->transform();
-    } else if (!reportedNoTarget_) {
-        reportedNoTarget_ = true;
-        engine::log::Warning("Turret on " + gameObject().path() + ": targetTag \"" + targetTag +
-                             "\" is carried by no object; it keeps its target");
-    }
+    if (FindClosestTarget(targetTag)) attackTarget = &FindClosestTarget(targetTag)->transform();
 }
 
 engine::Routine Turret::ChangeShoot() {

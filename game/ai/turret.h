@@ -60,5 +60,4 @@ private:
     engine::Quat targetRotation{1, 0, 0, 0};
     int playerGun = 0;
     bool spawning = false;
-    bool reportedNoTarget_ = false;
 };

@@ -11,6 +11,7 @@ import os
 import random
 import sys
 
+import defenders as D
 import figures as F
 import mission
 import overlays as O
@@ -309,6 +310,7 @@ def templates():
     t["ShellSplash"] = ({"name": "ShellSplash", "components": [
         {"ParticleSystem": {"effect": "SplashColumn"}}, {"AudioSource": {"clip": "clip:ShellSplash", "spatialBlend": 0.8}}]},
         "A shell landing in the sea: a column of spray and its thump.")
+    D.templates(t)
     return t
 
 
@@ -477,16 +479,8 @@ def battlefield():
     ]
     objs.append(nav({"name": "Wreckage", "children": wrecks}, "NotWalkable"))
 
-    # Background troops: allies behind the obstacles and at the wall, enemies in the trenches,
-    # bodies in the surf and on the sand.
+    # Bodies in the surf and on the sand (the fighting soldiers are the mission's: defenders.py).
     troops = []
-    for i in range(14):
-        x, z = rnd.uniform(6, 40), rnd.uniform(-20, 180)
-        if in_lane(z, 5):
-            z += 12
-        troops.append(place("AllySoldier", f"Rifleman {i}", x, z, 270 + rnd.uniform(-30, 30), 0.05))
-    for i, (x, z) in enumerate([(-82.5, 14), (-82.5, 34), (-82.5, 54), (-82.5, 104), (-82.5, 130), (-82.5, 160), (-82.5, -30)]):
-        troops.append(place("EnemySoldier", f"Grenadier {i}", x, z + rnd.uniform(-3, 3), 90 + rnd.uniform(-20, 20), 0.4))
     for i in range(16):
         x, z = rnd.uniform(30, 58), rnd.uniform(-30, 190)
         troops.append(place("FallenSoldier", f"Casualty {i}", x, z, rnd.uniform(0, 360), 0.02))
@@ -502,7 +496,7 @@ def battlefield():
                          "maxDistance": 300}}]})
     objs.append({"name": "Battle Sound", "components": [
         {"AudioSource": {"clip": "clip:DistantBattle", "loop": True, "volume": 0.55}}]})
-    return {"name": "Battlefield", "children": objs}
+    return D.battlefield({"name": "Battlefield", "children": objs})
 
 
 OVERCAST = {"SceneEnvironment": {
@@ -551,6 +545,7 @@ def omaha():
     objs = [{"template": "Battlefield", "name": "Battlefield"}]
     objs += environment(OVERCAST, [38, 255, 0], [0.92, 0.92, 0.9], 0.75)
     objs.append(craft_with_squad((300, 2, 40), True))
+    objs += D.omaha(place, in_lane)
     # Medkits at the shingle, the draw mouth and the aid station.
     objs.append({"name": "Medkits", "children": [
         place("Medkit", "Medkit Shingle", 13, 36, 20),
@@ -622,6 +617,7 @@ def shot(name):
     objs = [{"template": "Battlefield", "name": "Battlefield"}]
     objs += environment(OVERCAST, [38, 255, 0], [0.92, 0.92, 0.9], 0.75)
     objs.append(craft_with_squad(craft_pos, cam is None))
+    objs += D.omaha(place, in_lane)
     if cam:
         objs.append(camera("Main Camera", cam[0], cam[1]))
     return {"objects": objs}, what
@@ -640,6 +636,7 @@ def main():
     for name, (doc, comment) in [("Omaha", (scene, "The mission: the battlefield, the overcast sky, the player's landing craft with the squad,\nand the mission's phases, objective points and scripted scenes.")),
                                  ("Main Menu", (main_menu(), "Behind the menu: the beach at dusk, the soldiers of the options page (inactive until\nit shows them), the fallen and the end camera of the closing sequence (inactive until it runs)\nand its camera path."))]:
         write(os.path.join(A, "scenes", name + ".yaml"), doc, comment)
+    write(os.path.join(A, "scenes", "Skirmish.yaml"), D.skirmish(), D.skirmish.__doc__.replace("\n    ", "\n"))
     for name, doc in F.clips():
         write(os.path.join(A, "anims", name + ".yaml"), doc, f"Soldier body clip {name}.")
     write(os.path.join(A, "controllers", "Soldier.yaml"), F.soldier_controller(),

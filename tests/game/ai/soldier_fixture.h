@@ -22,7 +22,7 @@ inline engine::AnimatorControllerRef BodyController() {
     c->name = "SoldierTestBody";
     using T = engine::AnimatorParameterType;
     for (auto [name, type] : {std::pair{"Moving", T::Bool}, {"Side", T::Float}, {"Forward", T::Float},
-                              {"Dead", T::Trigger}, {"Reload", T::Trigger}})
+                              {"Dead", T::Trigger}, {"DeathAnim", T::Int}, {"Reload", T::Trigger}})
         c->parameters.push_back({name, type});
     c->states.push_back({"Idle"});
     std::string error;

@@ -240,7 +240,6 @@ TEST_F(TurretTest, MissingSceneDataIsNamedAndNothingBreaks) {
         {"userPrefab", [](Turret& t) { t.userPrefab = {}; }},
         {"user", [](Turret& t) { t.user = nullptr; }},
         {"mainGun", [](Turret& t) { t.mainGun = nullptr; }},
-        {"targetTag", [](Turret& t) { t.targetTag = "Nobody"; }},
     };
     for (const Row& r : rows) {
         testing_support::LogCapture log;

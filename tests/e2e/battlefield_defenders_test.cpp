@@ -1,0 +1,137 @@
+// The soldiers and guns of the battlefield as the scenes hold them: who stands where and
+// fights whom in Omaha, every body event answered in a long run, and the skirmish that plays
+// out the same way twice under one seed.
+
+#include "game/ai/enemies.h"
+#include "game/ai/new_ally.h"
+#include "game/ai/turret.h"
+#include "game/combat/entity.h"
+
+#if __has_include("engine/data/internal/yaml_scene_source.h")
+#include "engine/data/internal/yaml_scene_source.h"
+#else
+#include "engine/data/internal/yaml_scene_source.h"
+#endif
+#include "engine/physics/physics.h"
+#include "tests/support/run_game.h"
+#include "tests/support/world_fixture.h"
+
+#include <regex>
+
+namespace {
+
+const std::string kAssets = LANDFALL_ASSETS_DIR;
+using testing_support::MakeTempDir;
+using testing_support::ReadFile;
+using testing_support::RunGame;
+
+class DefendersTest : public testing_support::WorldTest {
+protected:
+    void SetUp() override {
+        world.MakeCurrent();
+        world.assets.SetLoader(engine::MakeAssetLoader(kAssets, world.assets));
+        world.scenes.SetSource(std::make_shared<engine::YamlSceneSource>(kAssets, world.assets));
+    }
+    void Load(const std::string& scene) {
+        std::string error;
+        ASSERT_TRUE(world.scenes.LoadSceneNow(scene, error)) << error;
+    }
+};
+
+TEST_F(DefendersTest, OmahaHoldsBothSidesAndTheFourGuns) {
+    Load("Omaha");
+    int trench = 0, bluff = 0;
+    for (Enemies* e : world.FindObjectsOfType<Enemies>()) {
+        EXPECT_EQ(e->targetTag, "Ally");
+        EXPECT_TRUE(e->gameObject().CompareTag("Enemy"));
+        EXPECT_TRUE(e->agent && e->currentAnim && e->mainGun) << e->gameObject().path();
+        bool inTrench = e->gameObject().name().starts_with("Trench");
+        trench += inTrench && e->eType == Enemies::EnemyType::Stationary;
+        bluff += !inTrench && e->eType == Enemies::EnemyType::Chase;
+    }
+    EXPECT_GE(trench, 6);
+    EXPECT_GE(bluff, 4);
+    auto allies = world.FindObjectsOfType<NewAlly>();
+    EXPECT_GE(allies.size(), 10u);
+    for (NewAlly* a : allies) {
+        EXPECT_TRUE(a->gameObject().CompareTag("Ally"));
+        EXPECT_EQ(a->targetTag, "Enemy");
+        EXPECT_TRUE(a->reloadNoise && a->deathPrefab);
+    }
+
+    struct Row {
+        const char* place;
+        bool playerMode;
+        int gunNum;
+    } rows[] = {{"MG Nest 1", false, 0}, {"MG Nest 2", false, 0}, {"Bunker 1", true, 0}, {"Bunker 2", true, 1}};
+    for (const Row& r : rows) {
+        std::string path = std::string("Battlefield/Defences/") + r.place + "/Turret";
+        engine::GameObject* o = world.Find(path);
+        ASSERT_NE(o, nullptr) << path;
+        auto* t = o->GetComponent<Turret>();
+        ASSERT_NE(t, nullptr) << path;
+        EXPECT_EQ(t->playerIsTarget, r.playerMode) << path;
+        EXPECT_EQ(t->shooting, r.playerMode) << path << ": a player-mode gun fires because the scene says so";
+        if (r.playerMode) EXPECT_EQ(t->gunNum, r.gunNum) << path;
+        else EXPECT_EQ(t->targetTag, "Ally") << path;
+        EXPECT_EQ(t->user.get(), world.Find(path + "/User")) << path;
+        EXPECT_TRUE(t->user->CompareTag("Enemy"));
+        EXPECT_NE(t->user->GetComponent<Entity>(), nullptr) << path << ": the crew can be killed";
+        EXPECT_TRUE(t->userPrefab && t->mainGun && t->clip) << path;
+    }
+
+    // Rounds fly on their own layer, which meets neither rounds nor the trigger layers.
+    auto& physics = world.Service<engine::PhysicsWorld>();
+    auto round = world.assets.Get<engine::Template>("Bullet");
+    ASSERT_TRUE(round);
+    int layer = round->root->layer();
+    EXPECT_NE(layer, 0);
+    EXPECT_FALSE(physics.LayersCollide(layer, layer));
+    for (const char* trigger : {"Medkit", "Explosion"})
+        EXPECT_FALSE(physics.LayersCollide(layer, world.assets.Get<engine::Template>(trigger)->root->layer())) << trigger;
+    EXPECT_FALSE(physics.LayersCollide(layer, world.Find("Battlefield/Water Volume")->layer()));
+    EXPECT_TRUE(physics.LayersCollide(layer, 0)) << "the ground, walls and soldiers";
+    EXPECT_TRUE(physics.LayersCollide(layer, world.assets.Get<engine::Template>("Player")->root->layer()));
+}
+
+TEST(DefendersRun, ALongOmahaRunAnswersEveryBodyEvent) {
+    std::string dir = MakeTempDir("landfall-defenders");
+    auto run = RunGame({"--headless", "--scene", "Omaha", "--frames", "3000", "--log", "--data-dir", dir + "/data"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("reaches no component"), std::string::npos)
+        << run.output.substr(run.output.find("reaches no component") - 200, 400);
+    // The fight took place: both sides fired and someone fell.
+    EXPECT_NE(run.output.find("Defenders/Trench Rifleman"), std::string::npos);
+    EXPECT_NE(run.output.find("Beach Riflemen/Beach Rifleman 0/Gun/Muzzle/MuzzleFlash"), std::string::npos);
+    EXPECT_NE(run.output.find("ReloadNoise"), std::string::npos) << "allied riflemen reloaded by their clip";
+}
+
+// Alive soldiers of each kind in a dump.
+std::pair<int, int> Alive(const std::string& json) {
+    static const std::regex soldier(R"re("type":"(Enemies|NewAlly)"[^}]*?"dead":(true|false))re");
+    int enemies = 0, allies = 0;
+    for (auto it = std::sregex_iterator(json.begin(), json.end(), soldier); it != std::sregex_iterator(); ++it) {
+        if ((*it)[2] != "false") continue;
+        ((*it)[1] == "Enemies" ? enemies : allies) += 1;
+    }
+    return {enemies, allies};
+}
+
+TEST(DefendersRun, TheSkirmishEndsTheSameWayTwice) {
+    std::string dir = MakeTempDir("landfall-skirmish");
+    std::string dumps[2];
+    for (int i = 0; i < 2; ++i) {
+        std::string out = dir + "/dump" + std::to_string(i) + ".json";
+        auto run = RunGame({"--headless", "--scene", "Skirmish", "--frames", "7200", "--seed", "7", "--dump", out,
+                            "--data-dir", dir + "/data"});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        dumps[i] = ReadFile(out);
+    }
+    auto [enemies, allies] = Alive(dumps[0]);
+    EXPECT_TRUE((enemies == 0) != (allies == 0)) << "one side wins: " << enemies << " enemies and " << allies << " allies stand";
+    int kills = 20 - enemies - allies;
+    EXPECT_EQ(Alive(dumps[1]), std::make_pair(enemies, allies)) << "the same " << kills << " fall";
+    EXPECT_TRUE(dumps[0] == dumps[1]) << "the second run's dump differs";
+}
+
+}  // namespace
