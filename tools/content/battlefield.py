@@ -12,6 +12,7 @@ import random
 import sys
 
 import figures as F
+import landing
 from yamlout import write
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -307,7 +308,7 @@ def templates():
     t["ShellSplash"] = ({"name": "ShellSplash", "components": [
         {"ParticleSystem": {"effect": "SplashColumn"}}, {"AudioSource": {"clip": "clip:ShellSplash", "spatialBlend": 0.8}}]},
         "A shell landing in the sea: a column of spray and its thump.")
-    return t
+    return landing.templates(t)
 
 
 def effects():
@@ -548,7 +549,8 @@ def craft_with_squad(pos, with_camera):
 def omaha():
     objs = [{"template": "Battlefield", "name": "Battlefield"}]
     objs += environment(OVERCAST, [38, 255, 0], [0.92, 0.92, 0.9], 0.75)
-    objs.append(craft_with_squad((300, 2, 40), True))
+    objs.append(landing.craft(craft_with_squad((300, 2, 40), True)))
+    objs += landing.scene(ground, place, random.Random(1506))
     # Medkits at the shingle, the draw mouth and the aid station.
     objs.append({"name": "Medkits", "children": [
         place("Medkit", "Medkit Shingle", 13, 36, 20),
