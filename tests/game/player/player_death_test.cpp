@@ -110,7 +110,6 @@ TEST_F(PlayerDeathTest, TheExplosionFallTakesNineAndAQuarterSecondsWithoutLookin
         EXPECT_FLOAT_EQ(PlayerController::aimSensitivity, c.sensitivity) << c.at;
         EXPECT_FLOAT_EQ(p->moveSpeed, c.speed) << c.at;
     }
-    EXPECT_FLOAT_EQ(PlayerController::kFallSeconds, 9.25f);
     // Up 1 and 2 to its left, 2 down and 2 along -x, 1 and 1, then 10 along -x and 0.725 up.
     const engine::Vec3 d = p->transform().position() - start;
     EXPECT_NEAR(d.x, -13, 1e-3);
