@@ -224,6 +224,7 @@ Vec3 CharacterController::Carry(Vec3 p) {
     Collider* g = ground_.get();
     if (!g || !g->isActiveAndEnabled()) return p;
     Transform* parent = transform().parent();
+    if (parent != groundParent_) return p;
     Vec3 gp = g->transform().position();
     Quat gr = g->transform().rotation();
     if (parent) {
@@ -295,6 +296,7 @@ int CharacterController::Move(Vec3 motion) {
         Transform* parent = transform().parent();
         groundPosition_ = groundCollider->transform().position();
         groundRotation_ = groundCollider->transform().rotation();
+        groundParent_ = parent;
         if (parent) {
             groundPosition_ = parent->InverseTransformPoint(groundPosition_);
             groundRotation_ = glm::inverse(parent->rotation()) * groundRotation_;

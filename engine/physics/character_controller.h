@@ -53,6 +53,9 @@ private:
     Ref<Collider> ground_;
     Vec3 groundPosition_{0};
     Quat groundRotation_{1, 0, 0, 0};
+    // The parent the ground's pose was measured under: a pose taken inside the landing craft
+    // means nothing once the character has left it.
+    const Transform* groundParent_ = nullptr;  // compared, never followed
 };
 
 }  // namespace engine

@@ -82,13 +82,13 @@ public:
 
     bool ridesWithPlayer() const { return playerBoat; }
 
-    // ---- the run into the phase area, for tests ----
-    // The spot a soldier at `from` is sent to for an area `area` (random within the spreads).
-    static engine::Vec3 PhaseSpot(engine::World& world, const engine::Bounds& area, engine::Vec3 from);
-    // Below this distance to the area the narrow spread is used.
-    static constexpr float kNearArea = 30;
-
 private:
+    // Below this distance to the phase area a soldier's spot is drawn from the narrow spread.
+    static constexpr float kNearArea = 30;
+    // The spot a soldier at `from` is sent to in `area`: scattered around the side facing it,
+    // shifted by one half-extent toward the land.
+    static engine::Vec3 PhaseSpot(engine::World& world, const engine::Bounds& area, engine::Vec3 from);
+
     void MoveToPhase();
     void SetTarget();
     void RandomProne();

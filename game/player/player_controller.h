@@ -99,8 +99,6 @@ public:
     // The blast sound on the player's own audio source: to `goal` over `speed` seconds, then,
     // unless `end`, a hold of 6 seconds and a fade out over 2.
     engine::Routine VolumeChange(float goal, float speed, bool end);
-    // The whole explosion fall, from the hit to walking again: looking is off until it ends.
-    static constexpr float kFallSeconds = 9.25f;
 
     // ---- wading (player_water.cpp) ----
     void EnterWater() override;

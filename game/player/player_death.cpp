@@ -121,10 +121,7 @@ void PlayerController::Respawn() {
     } else if (handAnim) {
         handAnim->SetBool("Zooming", false);
     }
-    if (currentGun) {
-        currentGun->reloading = false;
-        currentGun->currentAmmoInMag = currentGun->ammoPerMag;
-    }
+    if (currentGun) currentGun->ReloadAmmo();
     // The hands rig puts a fresh player object here, with this one's state, and removes this.
     if (auto* rig = handAnim ? handAnim->GetComponent<HandAnimEvents>() : nullptr) rig->ReactivatePlayer();
     AdjustLengthHP();

@@ -17,11 +17,12 @@ protected:
         world.MakeCurrent();
         world.assets.SetLoader(engine::MakeAssetLoader(kAssets, world.assets));
     }
-    engine::Animator* Spawn(const std::string& templateName) {
+    // `seat`: made a child of it, as a soldier riding the landing craft is.
+    engine::Animator* Spawn(const std::string& templateName, engine::Transform* seat = nullptr) {
         auto t = world.assets.Get<engine::Template>(templateName);
         EXPECT_TRUE(t) << templateName;
         if (!t) return nullptr;
-        engine::GameObject* o = world.Instantiate(*t, {0, 0, 0}, engine::Quat(1, 0, 0, 0));
+        engine::GameObject* o = world.Instantiate(*t, {0, 0, 0}, engine::Quat(1, 0, 0, 0), seat);
         Step();
         return o->GetComponent<engine::Animator>();
     }
@@ -104,8 +105,10 @@ TEST_F(BattlefieldSoldierTest, TheDeadStayDown) {
 }
 
 TEST_F(BattlefieldSoldierTest, RidersWaitInTheIdleTheirNumberPicks) {
+    // A squad soldier standing free goes ashore at once; a rider waits.
+    engine::Transform* craft = &world.CreateObject("Craft")->transform();
     for (int n = 0; n < 4; ++n) {
-        engine::Animator* a = Spawn("SquadSoldier");
+        engine::Animator* a = Spawn("SquadSoldier", craft);
         ASSERT_NE(a, nullptr);
         a->SetInteger("IdleNum", n);
         Step(3);

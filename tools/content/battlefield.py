@@ -13,6 +13,7 @@ import sys
 
 import defenders as D
 import figures as F
+import landing
 import mission
 import overlays as O
 from yamlout import write
@@ -311,7 +312,7 @@ def templates():
         {"ParticleSystem": {"effect": "SplashColumn"}}, {"AudioSource": {"clip": "clip:ShellSplash", "spatialBlend": 0.8}}]},
         "A shell landing in the sea: a column of spray and its thump.")
     D.templates(t)
-    return t
+    return landing.templates(t)
 
 
 def effects():
@@ -544,8 +545,9 @@ def craft_with_squad(pos, with_camera):
 def omaha():
     objs = [{"template": "Battlefield", "name": "Battlefield"}]
     objs += environment(OVERCAST, [38, 255, 0], [0.92, 0.92, 0.9], 0.75)
-    objs.append(craft_with_squad((300, 2, 40), True))
+    objs.append(landing.craft(craft_with_squad((300, 2, 40), True)))
     objs += D.omaha(place, in_lane)
+    objs += landing.scene(ground, place, random.Random(1506))
     # Medkits at the shingle, the draw mouth and the aid station.
     objs.append({"name": "Medkits", "children": [
         place("Medkit", "Medkit Shingle", 13, 36, 20),

@@ -1,5 +1,5 @@
 // The character mover: sliding along walls, steps, slopes, the grounded flag, enabling and
-// disabling, and riding a moving parent.
+// disabling, riding a moving parent and leaving it.
 
 #include "tests/engine/physics/physics_fixture.h"
 
@@ -147,6 +147,27 @@ TEST_F(MoverTest, RidesAMovingParentWithoutFallingThroughOrBeingLeftBehind) {
         ASSERT_NEAR(local.y, 0.1f, 0.06f) << "frame " << i;
         ASSERT_NEAR(local.z, 0, 0.05f) << "frame " << i;
     }
+}
+
+TEST_F(MoverTest, LeavingTheCraftItRidesKeepsItWhereItStands) {
+    // The craft stopped far from the origin, turned; the rider is thrown out (detached) while
+    // still standing on its deck.
+    auto* craft = world.CreateObject("craft");
+    craft->transform().SetPositionAndRotation({60, 2, 40}, Euler(0, 270, 0));
+    auto* deck = world.CreateObject("deck", &craft->transform());
+    deck->AddComponent<BoxCollider>()->size = {4, 0.2f, 8};
+    auto* w = Walker({0, 0, 0}, {0, 0, 0});
+    w->transform().SetParent(&craft->transform(), false);
+    w->transform().SetLocalPosition({0, 1.1f, -3});
+    Step(20);
+    const Vec3 before = w->transform().position();
+    ASSERT_NEAR(before.x, 63, 0.05f);
+    w->transform().SetParent(nullptr);
+    Step(20);
+    const Vec3 after = w->transform().position();
+    EXPECT_NEAR(after.x, before.x, 0.01f);
+    EXPECT_NEAR(after.y, before.y, 0.05f);
+    EXPECT_NEAR(after.z, before.z, 0.01f);
 }
 
 TEST_F(MoverTest, StandingOnAMovingColliderThatIsNotItsParentCarriesIt) {
