@@ -117,7 +117,8 @@ int PrefsStore::Connect(std::string& error) {
         rc = exec(sql);
         if (rc != SQLITE_OK) {
             Disconnect();
-            return rc;
+            // A file that opens but refuses the first write is set aside like a damaged one.
+            return (rc & 0xff) == SQLITE_READONLY ? kUnusable : rc;
         }
     }
     if (answer != "ok") {
