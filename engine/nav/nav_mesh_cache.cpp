@@ -160,18 +160,32 @@ bool NavMeshCache::CheckTile(const unsigned char* tile, size_t size, std::string
             return false;
         }
         const auto d = Record<dtPolyDetail>(tile, detailMeshes, uint64_t(i));
+        // Detour's closest-point and height queries walk these triangles and expect some.
+        if (d.triCount == 0) {
+            error = which + ": its detail mesh has no triangles";
+            return false;
+        }
         if (uint64_t(d.vertBase) + d.vertCount > uint64_t(h.detailVertCount) ||
             uint64_t(d.triBase) + d.triCount > uint64_t(h.detailTriCount)) {
             error = which + ": its detail mesh lies outside the detail tables";
             return false;
         }
+        bool boundary = false;
         for (unsigned t = 0; t < d.triCount; ++t) {
             const unsigned char* tri = tile + detailTris + (uint64_t(d.triBase) + t) * 4;
-            for (int k = 0; k < 3; ++k)
+            for (int k = 0; k < 3; ++k) {
                 if (tri[k] >= p.vertCount + d.vertCount) {
                     error = which + ": a detail triangle names vertex " + std::to_string(tri[k]);
                     return false;
                 }
+                boundary = boundary || ((tri[3] >> (k * 2)) & 0x3) == DT_DETAIL_EDGE_BOUNDARY;
+            }
+        }
+        // The closest point on a polygon's edge is sought among the edges marked as its
+        // boundary; a polygon with none leaves Detour without a point.
+        if (!boundary) {
+            error = which + ": its detail mesh marks no edge as the polygon's boundary";
+            return false;
         }
     }
     for (int i = 0; i < h.bvNodeCount; ++i) {

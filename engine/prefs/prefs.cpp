@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -30,6 +31,17 @@ bool IsCorruption(int rc) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+// A file that opens but cannot serve as the store: set aside like a corrupt one.
+constexpr int kUnusable = SQLITE_NOTADB;
+
+// Failures of a write that say the file will take no more writes this run, as opposed to a
+// busy lock or a bad statement.
+bool IsRefusedWrite(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_IOERR || primary == SQLITE_FULL ||
+           primary == SQLITE_CANTOPEN || primary == SQLITE_PERM;
+}
+
 std::string Quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
 
 std::string AsidePath(const std::string& path) {
@@ -48,10 +60,16 @@ std::string AsidePath(const std::string& path) {
 std::mutex gCurrentMutex;
 std::shared_ptr<PrefsStore> gCurrent;
 bool gWarnedNoStore = false;
+bool gMemoryNoticeGiven = false;
 
 }  // namespace
 
 std::shared_ptr<PrefsStore> PrefsStore::Open(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (path != ":memory:" && fs::is_symlink(path, ec)) {
+        error = "cannot open the settings store " + path + ": it is a symbolic link (move it away or replace it with the file)";
+        return nullptr;
+    }
     std::shared_ptr<PrefsStore> store(new PrefsStore(path));
     std::string why;
     int rc = store->Connect(why);
@@ -99,7 +117,8 @@ int PrefsStore::Connect(std::string& error) {
         rc = exec(sql);
         if (rc != SQLITE_OK) {
             Disconnect();
-            return rc;
+            // A file that opens but refuses the first write is set aside like a damaged one.
+            return (rc & 0xff) == SQLITE_READONLY ? kUnusable : rc;
         }
     }
     if (answer != "ok") {
@@ -107,7 +126,57 @@ int PrefsStore::Connect(std::string& error) {
         Disconnect();
         return SQLITE_CORRUPT;
     }
+    // The table must be the one this code writes: a table of another shape, or a view under
+    // its name, would refuse or lose every write of the run.
+    std::string shape;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_,
+                           "SELECT (SELECT type FROM sqlite_master WHERE name = 'prefs') || ':' || "
+                           "group_concat(name || '/' || pk, ',') FROM pragma_table_info('prefs')",
+                           -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+        shape = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    if (shape != "table:key/1,value/0") {
+        error = "the prefs table is not (key, value) but \"" + shape + "\"";
+        Disconnect();
+        return kUnusable;
+    }
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        error = "the file refuses writes";
+        Disconnect();
+        return kUnusable;
+    }
     return SQLITE_OK;
+}
+
+bool PrefsStore::FallBackToMemory(const std::string& why) {
+    sqlite3* mem = nullptr;
+    if (sqlite3_open_v2(":memory:", &mem, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(mem);
+        return false;
+    }
+    sqlite3_exec(mem, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID", nullptr, nullptr, nullptr);
+    // What the file holds comes along, so that the run reads on as it wrote.
+    sqlite3_stmt* rows = nullptr;
+    sqlite3_stmt* put = nullptr;
+    if (db_ && sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &rows, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(mem, "INSERT INTO prefs (key, value) VALUES (?1, ?2)", -1, &put, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(rows) == SQLITE_ROW) {
+            sqlite3_bind_value(put, 1, sqlite3_column_value(rows, 0));
+            sqlite3_bind_value(put, 2, sqlite3_column_value(rows, 1));
+            sqlite3_step(put);
+            sqlite3_reset(put);
+        }
+    }
+    sqlite3_finalize(rows);
+    sqlite3_finalize(put);
+    Disconnect();
+    db_ = mem;
+    inMemory_ = true;
+    log::Error("settings store " + path_ + ": cannot write (" + why +
+               "); progress is kept in memory for the rest of this run and will not be saved");
+    return true;
 }
 
 bool PrefsStore::Recover(const std::string& why) {
@@ -183,7 +252,10 @@ bool PrefsStore::Run(const char* sql, std::string_view key, const Value* value, 
             sqlite3_finalize(st);
         }
         if (rc == SQLITE_ROW || rc == SQLITE_DONE) return true;
-        if (!(attempt == 0 && IsCorruption(rc) && Recover(error))) break;
+        if (attempt == 0 && IsCorruption(rc) && Recover(error)) continue;
+        const bool write = std::strncmp(sql, "SELECT", 6) != 0;
+        if (attempt == 0 && write && !inMemory_ && IsRefusedWrite(rc) && FallBackToMemory(error)) continue;
+        break;
     }
     log::Warning("settings store " + path_ + ": cannot " + what + " " + Quoted(key) + ": " + error);
     return false;
@@ -301,6 +373,7 @@ std::shared_ptr<PrefsStore> Prefs::Current() {
 std::shared_ptr<PrefsStore> Prefs::SetCurrent(std::shared_ptr<PrefsStore> store) {
     std::lock_guard lock(gCurrentMutex);
     gWarnedNoStore = false;
+    gMemoryNoticeGiven = false;
     std::swap(gCurrent, store);
     return store;
 }
@@ -345,6 +418,14 @@ bool Prefs::SetString(std::string_view key, std::string_view v) {
     auto s = StoreForWrite();
     return s && s->SetString(key, v);
 }
+bool Prefs::TakeMemoryNotice() {
+    auto s = Current();
+    std::lock_guard lock(gCurrentMutex);
+    if (!s || !s->inMemory() || gMemoryNoticeGiven) return false;
+    gMemoryNoticeGiven = true;
+    return true;
+}
+
 bool Prefs::IncrementInt(std::string_view key, int by, int* result) {
     auto s = StoreForWrite();
     return s && s->IncrementInt(key, by, result);

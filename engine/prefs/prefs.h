@@ -22,15 +22,20 @@ namespace engine {
 class PrefsStore {
 public:
     // Opens the store at `path`, creating it if needed; ":memory:" opens one that is never
-    // saved. A file that SQLite finds corrupt or not a database is renamed aside (one log
-    // line names both paths) and a fresh store starts in its place. Null, with `error`, when
-    // the file cannot be opened at all.
+    // saved. A file that SQLite finds corrupt or not a database, or one that opens but cannot
+    // serve (a `prefs` table of another shape, a view in its place, a file that refuses
+    // writes), is renamed aside (one log line names both paths) and a fresh store starts in
+    // its place. Null, with `error`, when the file cannot be opened at all, or is a symbolic
+    // link (the store is never written through one).
     static std::shared_ptr<PrefsStore> Open(const std::string& path, std::string& error);
     ~PrefsStore();
     PrefsStore(const PrefsStore&) = delete;
     PrefsStore& operator=(const PrefsStore&) = delete;
 
     const std::string& path() const { return path_; }
+    // True once writes to the file failed during the run (a full disk, a file made read-only
+    // under the game): the entries were copied into memory, where the run goes on.
+    bool inMemory() const { return inMemory_; }
 
     // The entry, or `defaultValue` when the key is absent or holds another type.
     int GetInt(std::string_view key, int defaultValue = 0);
@@ -60,6 +65,8 @@ private:
     void Disconnect();
     // Renames a corrupt file aside and starts afresh.
     bool Recover(const std::string& why);
+    // Copies the entries into an in-memory database and carries on there (one log line).
+    bool FallBackToMemory(const std::string& why);
     // Runs one statement with the key (and a value) bound, retrying once after recovering
     // from a store found corrupt while it ran. False (logged) on failure.
     bool Run(const char* sql, std::string_view key, const Value* value, Value* result, const char* what);
@@ -67,6 +74,7 @@ private:
 
     std::string path_;
     sqlite3* db_ = nullptr;
+    bool inMemory_ = false;
     std::mutex mutex_;
 };
 
@@ -88,6 +96,9 @@ public:
     static bool DeleteKey(std::string_view key);
     static bool DeleteAll();
     static bool IncrementInt(std::string_view key, int by, int* result = nullptr);
+    // True once, after the current store has fallen back to memory: the program tells the
+    // player that progress will not be kept (App::Run shows a notice).
+    static bool TakeMemoryNotice();
 };
 
 }  // namespace engine

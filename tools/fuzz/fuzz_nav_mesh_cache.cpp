@@ -56,7 +56,7 @@ void Use(const std::vector<unsigned char>& tile) {
         if (from && to) {
             dtPolyRef path[64];
             int count = 0;
-            query->findPath(from, to, pa, pb, &filter, path, 64, &count);
+            query->findPath(from, to, pa, pb, &filter, path, &count, 64);
             float h = 0;
             query->getPolyHeight(from, pa, &h);
         }

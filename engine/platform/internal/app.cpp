@@ -5,6 +5,8 @@
 #include "engine/platform/internal/gl.h"
 #include "engine/platform/internal/offscreen_gl.h"
 #include "engine/platform/internal/screenshot.h"
+#include "engine/prefs/prefs.h"
+#include "engine/prefs/store_notice.h"
 
 #include <SDL.h>
 
@@ -247,6 +249,12 @@ int App::Run() {
         }
         w.Frame(dt);
         ++frame_;
+        // The settings store stopped taking writes: the player is told, once.
+        if (Prefs::TakeMemoryNotice()) {
+            GameObject* notice = w.CreateObject("Settings notice");
+            w.DontDestroyOnLoad(*notice);
+            notice->AddComponent<StoreNotice>();
+        }
         bool lastFrame = quit_ || w.quitRequested() || (options_.frames >= 0 && frame_ >= options_.frames);
         if (lastFrame && !options_.screenshot.empty() && !WriteScreenshot(options_.screenshot, error)) {
             log::Error("landfall: " + error);

@@ -1,6 +1,7 @@
 // The settings store: entries across reopening, absence as its own state, deletion, keys
 // that look like SQL, corrupt files moved aside, a second connection on the same file.
 
+#include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
 #include "tests/support/world_fixture.h"
 
@@ -8,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -168,6 +171,88 @@ TEST_F(PrefsStoreTest, AnUnreadableFileIsMovedAsideAndAFreshStoreStarts) {
         EXPECT_EQ(store->GetInt("Kills"), 1);
         fs::remove(aside);
     }
+}
+
+TEST_F(PrefsStoreTest, AFileThatOpensButCannotServeIsSetAsideLikeACorruptOne) {
+    struct Case {
+        const char* what;
+        const char* sql;  // run on a fresh file in place of the store's own table
+        const char* why;
+    } cases[] = {
+        {"a prefs table of another shape", "CREATE TABLE prefs (k TEXT, v, extra)", "the prefs table is not (key, value)"},
+        {"a prefs table without its key", "CREATE TABLE prefs (key TEXT, value)", "the prefs table is not (key, value)"},
+        {"a view in its place", "CREATE TABLE other (key TEXT PRIMARY KEY, value); CREATE VIEW prefs AS SELECT * FROM other",
+         ""},
+    };
+    for (const Case& c : cases) {
+        store.reset();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK) << c.what;
+        sqlite3_close(db);
+
+        testing_support::LogCapture log;
+        Reopen();
+        ASSERT_EQ(log.lines.size(), 1u) << c.what;
+        EXPECT_EQ(log.lines[0].rfind("settings store " + path + " is unreadable (", 0), 0u) << log.lines[0];
+        EXPECT_NE(log.lines[0].find(c.why), std::string::npos) << log.lines[0];
+        EXPECT_NE(log.lines[0].find(path + ".corrupt-"), std::string::npos) << log.lines[0];
+        // The fresh store takes writes and keeps them.
+        EXPECT_TRUE(store->SetInt("Kills", 3)) << c.what;
+        Reopen();
+        EXPECT_EQ(store->GetInt("Kills"), 3) << c.what;
+        EXPECT_FALSE(store->inMemory()) << c.what;
+    }
+}
+
+TEST_F(PrefsStoreTest, WhenTheFileStopsTakingWritesTheRunGoesOnInMemory) {
+    store->SetInt("Kills", 7);
+    store->SetString("Detail", "Low");
+    store.reset();
+    // A child that can write no more bytes to any file: its writes fail as on a full disk.
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        std::string error;
+        auto mine = engine::PrefsStore::Open(path, error);
+        if (!mine) ::_exit(10);
+        rlimit none{0, 0};
+        ::setrlimit(RLIMIT_FSIZE, &none);
+        int lines = 0;
+        engine::log::SetSink([&](engine::log::Level, std::string_view m) {
+            if (m.find("kept in memory") != std::string_view::npos) ++lines;
+        });
+        engine::Prefs::SetCurrent(mine);
+        const bool before = engine::Prefs::TakeMemoryNotice();
+        bool ok = mine->SetInt("Kills", 8) && mine->inMemory() && mine->GetInt("Kills") == 8 &&
+                  mine->GetString("Detail") == "Low" && mine->SetInt("Deaths", 1) && mine->GetInt("Deaths") == 1;
+        // The player is told once.
+        ok = ok && !before && engine::Prefs::TakeMemoryNotice() && !engine::Prefs::TakeMemoryNotice();
+        ::_exit(!ok ? 11 : lines != 1 ? 12 : 0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no store, 11: the run lost a write, 12: not one log line";
+    // The file holds what it held before the writes were refused.
+    Reopen();
+    EXPECT_EQ(store->GetInt("Kills"), 7);
+    EXPECT_FALSE(store->HasKey("Deaths"));
+}
+
+TEST_F(PrefsStoreTest, ASymlinkedStoreIsRefusedWithAClearLine) {
+    store.reset();
+    fs::remove(path);
+    const fs::path target = dir / "elsewhere.db";
+    fs::create_symlink(target, path);
+    std::string error;
+    EXPECT_EQ(engine::PrefsStore::Open(path, error), nullptr);
+    EXPECT_NE(error.find(path + ": it is a symbolic link"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(target));
+    fs::remove(path);
 }
 
 TEST_F(PrefsStoreTest, ASecondGameOnTheSameFileWaitsForTheFirstsWrite) {

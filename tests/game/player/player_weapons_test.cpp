@@ -60,6 +60,29 @@ TEST_F(PlayerWeaponsTest, EachWeaponFiresAtItsRhythmThroughTheHandsClips) {
     }
 }
 
+TEST_F(PlayerWeaponsTest, TheSubmachineGunHeldLateInPlayFiresEveryRoundDue) {
+    // Ten seconds into play the clock no longer fits a float exactly: a second held is still
+    // ten rounds (the first one interval after the press), two and a half seconds 25.
+    struct Case {
+        float heldSeconds;
+        int rounds;
+    } cases[] = {{1.0f, 10}, {2.5f, 25}};
+    for (const Case& c : cases) {
+        MakePlayer();
+        Hold("Thompson");
+        player->currentGun->ammoPerMag = player->currentGun->currentAmmoInMag = 1000;
+        StepSeconds(10);
+        Down(1, FirePoint());
+        Step();
+        const size_t fired = ShotTimes(c.heldSeconds).size();
+        Up(1, FirePoint());
+        Step();
+        EXPECT_EQ(fired, static_cast<size_t>(c.rounds)) << c.heldSeconds << " s held";
+        world.DestroySceneObjects();
+        world.FlushDestruction();
+    }
+}
+
 TEST_F(PlayerWeaponsTest, EachWeaponFiresWhileWadingAndLeavesNoShotForTheShore) {
     for (const char* gun : {"M1 Garand", "M1911", "Thompson"}) {
         MakePlayer();
