@@ -1,0 +1,198 @@
+// The overlay's screens drawn by GL over the shipped mission at 1920 x 1080: the intro card,
+// the pause panel, the death card and the loading screen, checked on known pixels.
+// LANDFALL_OVERLAY_SCREENSHOTS=docs/screens keeps the pictures (intro_card.png, ...).
+
+#include "game/frontend/fade.h"
+#include "game/frontend/fade_gui.h"
+#include "game/frontend/pause.h"
+#include "game/player/player_controller.h"
+
+#include "engine/gui/gui_system.h"
+#include "engine/input/input.h"
+#include "engine/platform/app.h"
+#include "engine/render/render_system.h"
+#include "tests/engine/render/offscreen_gl.h"
+#include "tests/support/run_game.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+// Runs the test's script once a frame, across scene loads; late, so that it sees what this
+// frame's timed sequences did before the frame is drawn.
+class ScreenDirector : public engine::Component {
+    COMPONENT(ScreenDirector)
+public:
+    std::function<void()> script;
+    void LateUpdate() override {
+        if (script) script();
+    }
+};
+REFLECT(ScreenDirector)
+
+namespace {
+
+using render_test::PngImage;
+using render_test::Pixel;
+
+int Brightness(const Pixel& p) { return (p.r + p.g + p.b) / 3; }
+
+// Pixels brighter than `level` in a rectangle (x, y from the bottom left).
+int BrightIn(const PngImage& img, int x0, int y0, int x1, int y1, int level) {
+    int n = 0;
+    for (int y = y0; y < y1; y += 2)
+        for (int x = x0; x < x1; x += 2) n += Brightness(img.At(static_cast<float>(x), static_cast<float>(y))) > level;
+    return n;
+}
+
+// The mean brightness of a square patch around (x, y).
+int MeanAround(const PngImage& img, int x, int y) {
+    int sum = 0, n = 0;
+    for (int dy = -20; dy <= 20; dy += 4)
+        for (int dx = -20; dx <= 20; dx += 4, ++n) sum += Brightness(img.At(static_cast<float>(x + dx), static_cast<float>(y + dy)));
+    return sum / n;
+}
+
+TEST(OverlayScreenshot, TheCardsThePauseAndTheLoadingScreenOverTheMission) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const char* keep = std::getenv("LANDFALL_OVERLAY_SCREENSHOTS");
+    const std::string dir = keep && *keep ? keep : testing_support::MakeTempDir("landfall-overlay");
+    auto path = [&](const char* name) { return dir + "/" + name + ".png"; };
+
+    engine::platform::Options o;
+    o.headless = true;
+    o.width = 1920;
+    o.height = 1080;
+    o.dt = 0.1f;  // each typed letter is a frame (typing is sped up below)
+    o.frames = 600;
+    o.scene = "Screens";
+    o.dataDir = testing_support::MakeTempDir("landfall-overlay-data");
+    o.screenshot = testing_support::MakeTempDir("landfall-overlay-last") + "/last.png";  // asks for a GL context
+    std::vector<std::string> taken;
+    {
+        engine::platform::App app(o);
+        engine::World& world = app.world();
+        int stage = 0, wait = 0;
+        auto capture = [&](const char* name) {
+            world.Service<engine::RenderSystem>().CaptureScreenshot(path(name));
+            taken.push_back(name);
+        };
+        auto tap = [&](engine::Vec2 at) {
+            for (auto type : {engine::InputEvent::Type::Down, engine::InputEvent::Type::Up}) {
+                engine::InputEvent e;
+                e.type = type;
+                e.finger = 3;
+                e.position = {at.x, 1080 - at.y};
+                e.frame = engine::Time::frameCount() + (type == engine::InputEvent::Type::Up ? 2 : 1);
+                world.Service<engine::InputSystem>().Schedule({e});
+            }
+        };
+        world.scenes.RegisterCodeScene("Screens", [&](engine::World& w) {
+            auto* d = w.CreateObject("Director")->AddComponent<ScreenDirector>();
+            w.DontDestroyOnLoad(d->gameObject());
+            w.scenes.LoadScene("Omaha");
+            d->script = [&] {
+                FadeGUI* overlay = world.FindObjectOfType<FadeGUI>();
+                Pause* pause = world.FindObjectOfType<Pause>();
+                PlayerController* player = world.FindObjectOfType<PlayerController>();
+                if (stage == 9) world.RequestQuit();
+                if (world.scenes.activeSceneName() != "Omaha" || !overlay || !pause || !player) return;
+                if (wait > 0) {
+                    --wait;
+                    return;
+                }
+                switch (stage) {
+                    case 0:  // the intro card, typed quickly
+                        overlay->typeSpeed = 0;
+                        ++stage;
+                        break;
+                    case 1:
+                        if (overlay->typing) break;
+                        capture("intro_card");
+                        ++stage;
+                        break;
+                    case 2:  // the card skipped; the pause button tapped on a clear screen
+                        overlay->StopAllCoroutines();
+                        overlay->showDeadGuy = false;
+                        Fade::alphaVal = 0;
+                        tap({40, 40});
+                        wait = 6;
+                        ++stage;
+                        break;
+                    case 3:
+                        EXPECT_TRUE(pause->paused);
+                        capture("pause_panel");
+                        ++stage;
+                        break;
+                    case 4:  // the death card of the soldier the intro named
+                        pause->paused = false;
+                        player->dead = true;
+                        overlay->writing = {overlay->writing.size() > 2 ? overlay->writing[2] : "Joe Bloggs", ""};
+                        overlay->showDeadGuy = true;
+                        overlay->SetChar();
+                        ++stage;
+                        break;
+                    case 5:
+                        if (!overlay->typedWords.ends_with(" 1944") || Fade::alphaVal != 0.5f) break;
+                        capture("death_card");
+                        ++stage;
+                        break;
+                    case 6:  // quitting to the menu by the panel's Quit: the loading screen
+                        overlay->StopAllCoroutines();
+                        overlay->showDeadGuy = false;
+                        Fade::alphaVal = 0;
+                        player->dead = false;
+                        tap({40, 40});
+                        wait = 6;
+                        ++stage;
+                        break;
+                    case 7:
+                        for (auto& pass : world.Service<engine::GuiSystem>().passes())
+                            for (auto& item : pass.items)
+                                if (item.style == "Quit") tap(item.rect.center());
+                        ++stage;
+                        break;
+                    case 8:  // once the bar has begun to fill
+                        if (overlay->loadBarProg <= 0) break;
+                        capture("loading_screen");
+                        ++stage;
+                        break;
+                    default:
+                        world.RequestQuit();
+                }
+            };
+        });
+        ASSERT_EQ(app.Run(), 0);
+    }
+    ASSERT_EQ(taken, (std::vector<std::string>{"intro_card", "pause_panel", "death_card", "loading_screen"}));
+
+    PngImage intro = render_test::ReadPng(path("intro_card"));
+    PngImage paused = render_test::ReadPng(path("pause_panel"));
+    PngImage death = render_test::ReadPng(path("death_card"));
+    PngImage loading = render_test::ReadPng(path("loading_screen"));
+    for (auto* img : {&intro, &paused, &death, &loading}) {
+        ASSERT_EQ(img->width, 1920);
+        ASSERT_EQ(img->height, 1080);
+    }
+    // The intro card: black all over, with the typed lines in the middle.
+    EXPECT_EQ(Brightness(intro.At(100, 100)), 0);
+    EXPECT_EQ(Brightness(intro.At(1800, 900)), 0);
+    EXPECT_GT(BrightIn(intro, 480, 270, 1440, 810, 150), 200);
+    // The pause panel: the dark column in the middle, the world beside it.
+    EXPECT_LT(MeanAround(paused, 960, 60), 40);
+    EXPECT_GT(MeanAround(paused, 200, 540), 40);
+    EXPECT_GT(BrightIn(paused, 640, 700, 1280, 820, 150), 50);  // "Continue"
+    // The death card: the world at half, the years typed over it.
+    const int clear = MeanAround(paused, 200, 540), dimmed = MeanAround(death, 200, 540);
+    EXPECT_GT(dimmed, clear * 3 / 10);
+    EXPECT_LT(dimmed, clear * 7 / 10);
+    // The text is drawn at the veil's own opacity, so it is half bright too.
+    EXPECT_GT(BrightIn(death, 480, 270, 1440, 810, 110), 200);
+    // The loading screen: black, the loading word and the bar's frame.
+    EXPECT_EQ(Brightness(loading.At(100, 1000)), 0);
+    EXPECT_GT(BrightIn(loading, 640, 160, 1280, 360, 150), 50);
+    EXPECT_GT(BrightIn(loading, 320, 30, 1600, 110, 150), 50);
+}
+
+}  // namespace
