@@ -1,12 +1,15 @@
 // The overlay's screens drawn by GL over the shipped mission at 1920 x 1080: the intro card,
-// the pause panel, the death card and the loading screen, checked on known pixels.
+// the pause panel, the death card, the local advert's card and the loading screen, checked on
+// known pixels.
 // LANDFALL_OVERLAY_SCREENSHOTS=docs/screens keeps the pictures (intro_card.png, ...).
 
+#include "game/ads/ads_shower.h"
 #include "game/frontend/fade.h"
 #include "game/frontend/fade_gui.h"
 #include "game/frontend/pause.h"
 #include "game/player/player_controller.h"
 
+#include "engine/ads/interstitial_card.h"
 #include "engine/gui/gui_system.h"
 #include "engine/input/input.h"
 #include "engine/platform/app.h"
@@ -96,7 +99,7 @@ TEST(OverlayScreenshot, TheCardsThePauseAndTheLoadingScreenOverTheMission) {
                 FadeGUI* overlay = world.FindObjectOfType<FadeGUI>();
                 Pause* pause = world.FindObjectOfType<Pause>();
                 PlayerController* player = world.FindObjectOfType<PlayerController>();
-                if (stage == 9) world.RequestQuit();
+                if (stage == 12) world.RequestQuit();
                 if (world.scenes.activeSceneName() != "Omaha" || !overlay || !pause || !player) return;
                 if (wait > 0) {
                     --wait;
@@ -138,22 +141,47 @@ TEST(OverlayScreenshot, TheCardsThePauseAndTheLoadingScreenOverTheMission) {
                         capture("death_card");
                         ++stage;
                         break;
-                    case 6:  // quitting to the menu by the panel's Quit: the loading screen
+                    case 6: {  // the local advert's card, as a respawn would show it
                         overlay->StopAllCoroutines();
                         overlay->showDeadGuy = false;
                         Fade::alphaVal = 0;
                         player->dead = false;
+                        auto& ads = world.Service<engine::ads::Advertising>();
+                        ads.UseBackend(std::make_unique<engine::ads::LocalAdBackend>(world));
+                        ads.backend().Initialize("landfall-test", true, {});
+                        auto* shower = world.FindObjectOfType<AdsShower>();
+                        ASSERT_NE(shower, nullptr);
+                        shower->LoadAd();
+                        shower->ShowAd();
+                        wait = 2;
+                        ++stage;
+                        break;
+                    }
+                    case 7: {
+                        capture("advert_card");
+                        ++stage;
+                        break;
+                    }
+                    case 8: {  // closed in the next frame: the picture is taken after this one's GUI
+                        auto* local = dynamic_cast<engine::ads::LocalAdBackend*>(&world.Service<engine::ads::Advertising>().backend());
+                        ASSERT_TRUE(local && local->card());
+                        local->card()->GetComponent<engine::ads::InterstitialCard>()->Close();
+                        wait = 2;
+                        ++stage;
+                        break;
+                    }
+                    case 9:  // quitting to the menu by the panel's Quit: the loading screen
                         tap({40, 40});
                         wait = 6;
                         ++stage;
                         break;
-                    case 7:
+                    case 10:
                         for (auto& pass : world.Service<engine::GuiSystem>().passes())
                             for (auto& item : pass.items)
                                 if (item.style == "Quit") tap(item.rect.center());
                         ++stage;
                         break;
-                    case 8:  // once the bar has begun to fill
+                    case 11:  // once the bar has begun to fill
                         if (overlay->loadBarProg <= 0) break;
                         capture("loading_screen");
                         ++stage;
@@ -165,13 +193,14 @@ TEST(OverlayScreenshot, TheCardsThePauseAndTheLoadingScreenOverTheMission) {
         });
         ASSERT_EQ(app.Run(), 0);
     }
-    ASSERT_EQ(taken, (std::vector<std::string>{"intro_card", "pause_panel", "death_card", "loading_screen"}));
+    ASSERT_EQ(taken, (std::vector<std::string>{"intro_card", "pause_panel", "death_card", "advert_card", "loading_screen"}));
 
     PngImage intro = render_test::ReadPng(path("intro_card"));
     PngImage paused = render_test::ReadPng(path("pause_panel"));
     PngImage death = render_test::ReadPng(path("death_card"));
     PngImage loading = render_test::ReadPng(path("loading_screen"));
-    for (auto* img : {&intro, &paused, &death, &loading}) {
+    PngImage advert = render_test::ReadPng(path("advert_card"));
+    for (auto* img : {&intro, &paused, &death, &loading, &advert}) {
         ASSERT_EQ(img->width, 1920);
         ASSERT_EQ(img->height, 1080);
     }
@@ -189,6 +218,9 @@ TEST(OverlayScreenshot, TheCardsThePauseAndTheLoadingScreenOverTheMission) {
     EXPECT_LT(dimmed, clear * 7 / 10);
     // The text is drawn at the veil's own opacity, so it is half bright too.
     EXPECT_GT(BrightIn(death, 480, 270, 1440, 810, 110), 200);
+    // The advert: the veil over the world, the sand-coloured card in the middle.
+    EXPECT_LT(MeanAround(advert, 100, 540), 25);
+    EXPECT_GT(MeanAround(advert, 960, 700), 150);
     // The loading screen: black, the loading word and the bar's frame.
     EXPECT_EQ(Brightness(loading.At(100, 1000)), 0);
     EXPECT_GT(BrightIn(loading, 640, 160, 1280, 360, 150), 50);
