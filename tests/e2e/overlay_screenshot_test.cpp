@@ -1,7 +1,8 @@
-// The overlay's screens drawn by GL over the shipped mission at 1920 x 1080: the intro card,
+// The overlay's screens drawn by GL over the shipped mission: the intro card,
 // the pause panel, the death card, the local advert's card and the loading screen, checked on
 // known pixels.
-// LANDFALL_OVERLAY_SCREENSHOTS=docs/screens keeps the pictures (intro_card.png, ...).
+// LANDFALL_OVERLAY_SCREENSHOTS=docs/screens keeps the pictures (intro_card.png, ...), drawn at
+// 1920 x 1080.
 
 #include "game/ads/ads_shower.h"
 #include "game/frontend/fade.h"
@@ -41,19 +42,25 @@ using render_test::Pixel;
 
 int Brightness(const Pixel& p) { return (p.r + p.g + p.b) / 3; }
 
-// Pixels brighter than `level` in a rectangle (x, y from the bottom left).
+// Probes are written for 1920 x 1080 and scaled to the picture; y from the bottom.
+float Scale(const PngImage& img) { return static_cast<float>(img.width) / 1920.0f; }
+
+int BrightnessAt(const PngImage& img, float x, float y) { return Brightness(img.At(x * Scale(img), y * Scale(img))); }
+
+// Pixels brighter than `level` in a rectangle, counted as a 1920 x 1080 picture would have them.
 int BrightIn(const PngImage& img, int x0, int y0, int x1, int y1, int level) {
+    const float s = Scale(img);
     int n = 0;
-    for (int y = y0; y < y1; y += 2)
-        for (int x = x0; x < x1; x += 2) n += Brightness(img.At(static_cast<float>(x), static_cast<float>(y))) > level;
-    return n;
+    for (float y = static_cast<float>(y0) * s; y < static_cast<float>(y1) * s; y += 2)
+        for (float x = static_cast<float>(x0) * s; x < static_cast<float>(x1) * s; x += 2) n += Brightness(img.At(x, y)) > level;
+    return static_cast<int>(static_cast<float>(n) / (s * s));
 }
 
 // The mean brightness of a square patch around (x, y).
 int MeanAround(const PngImage& img, int x, int y) {
     int sum = 0, n = 0;
     for (int dy = -20; dy <= 20; dy += 4)
-        for (int dx = -20; dx <= 20; dx += 4, ++n) sum += Brightness(img.At(static_cast<float>(x + dx), static_cast<float>(y + dy)));
+        for (int dx = -20; dx <= 20; dx += 4, ++n) sum += BrightnessAt(img, static_cast<float>(x + dx), static_cast<float>(y + dy));
     return sum / n;
 }
 
@@ -65,8 +72,9 @@ TEST(OverlayScreenshot, TheCardsThePauseAndTheLoadingScreenOverTheMission) {
 
     engine::platform::Options o;
     o.headless = true;
-    o.width = 1920;
-    o.height = 1080;
+    // Kept pictures are the documentation's 1920 x 1080; the check alone draws a quarter of that.
+    o.width = keep && *keep ? 1920 : 960;
+    o.height = keep && *keep ? 1080 : 540;
     o.dt = 0.1f;  // each typed letter is a frame (typing is sped up below)
     o.frames = 600;
     o.scene = "Screens";
@@ -86,7 +94,7 @@ TEST(OverlayScreenshot, TheCardsThePauseAndTheLoadingScreenOverTheMission) {
                 engine::InputEvent e;
                 e.type = type;
                 e.finger = 3;
-                e.position = {at.x, 1080 - at.y};
+                e.position = {at.x, static_cast<float>(o.height) - at.y};
                 e.frame = engine::Time::frameCount() + (type == engine::InputEvent::Type::Up ? 2 : 1);
                 world.Service<engine::InputSystem>().Schedule({e});
             }
@@ -119,7 +127,7 @@ TEST(OverlayScreenshot, TheCardsThePauseAndTheLoadingScreenOverTheMission) {
                         overlay->StopAllCoroutines();
                         overlay->showDeadGuy = false;
                         Fade::alphaVal = 0;
-                        tap({40, 40});
+                        tap({20, 20});
                         wait = 6;
                         ++stage;
                         break;
@@ -171,7 +179,7 @@ TEST(OverlayScreenshot, TheCardsThePauseAndTheLoadingScreenOverTheMission) {
                         break;
                     }
                     case 9:  // quitting to the menu by the panel's Quit: the loading screen
-                        tap({40, 40});
+                        tap({20, 20});
                         wait = 6;
                         ++stage;
                         break;
@@ -201,12 +209,12 @@ TEST(OverlayScreenshot, TheCardsThePauseAndTheLoadingScreenOverTheMission) {
     PngImage loading = render_test::ReadPng(path("loading_screen"));
     PngImage advert = render_test::ReadPng(path("advert_card"));
     for (auto* img : {&intro, &paused, &death, &loading, &advert}) {
-        ASSERT_EQ(img->width, 1920);
-        ASSERT_EQ(img->height, 1080);
+        ASSERT_EQ(img->width, o.width);
+        ASSERT_EQ(img->height, o.height);
     }
     // The intro card: black all over, with the typed lines in the middle.
-    EXPECT_EQ(Brightness(intro.At(100, 100)), 0);
-    EXPECT_EQ(Brightness(intro.At(1800, 900)), 0);
+    EXPECT_EQ(BrightnessAt(intro, 100, 100), 0);
+    EXPECT_EQ(BrightnessAt(intro, 1800, 900), 0);
     EXPECT_GT(BrightIn(intro, 480, 270, 1440, 810, 150), 200);
     // The pause panel: the dark column in the middle, the world beside it.
     EXPECT_LT(MeanAround(paused, 960, 60), 40);
@@ -222,7 +230,7 @@ TEST(OverlayScreenshot, TheCardsThePauseAndTheLoadingScreenOverTheMission) {
     EXPECT_LT(MeanAround(advert, 100, 540), 25);
     EXPECT_GT(MeanAround(advert, 960, 700), 150);
     // The loading screen: black, the loading word and the bar's frame.
-    EXPECT_EQ(Brightness(loading.At(100, 1000)), 0);
+    EXPECT_EQ(BrightnessAt(loading, 100, 1000), 0);
     EXPECT_GT(BrightIn(loading, 640, 160, 1280, 360, 150), 50);
     EXPECT_GT(BrightIn(loading, 320, 30, 1600, 110, 150), 50);
 }
