@@ -93,6 +93,11 @@ float GUI::HorizontalSlider(const Rect& r, float value, float left, float right,
     return DoSlider(r, value, left, right, slider, thumb);
 }
 
+bool GUI::Shielded(Vec2 touchPosition) {
+    GuiSystem* s = Pass("Shielded");
+    return s && s->Shielded(touchPosition, depth);
+}
+
 // ---------------------------------------------------------------- GUILayout
 
 void GUILayout::BeginArea(const Rect& r) {

@@ -53,6 +53,10 @@ struct GUI {
     static float HorizontalSlider(const Rect& r, float value, float left, float right);
     static float HorizontalSlider(const Rect& r, float value, float left, float right, const GUIStyle& slider,
                                   const GUIStyle& thumb);
+    // For code that reads raw touches in its pass (a virtual stick, a look drag): true when a
+    // box that takes presses covered this touch position (bottom-left origin) in the last
+    // frame, in a pass drawn above the current one (a lower depth than GUI::depth now).
+    static bool Shielded(Vec2 touchPosition);
 };
 
 struct GUILayoutOption {

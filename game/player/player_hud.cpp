@@ -180,9 +180,11 @@ void PlayerController::ApplyTouchRules(int W, int H) {
     const Rect fire = Flip(attackRect, H), aim = Flip(aimRect, H), crouch = Flip(crouchRect, H);
     const Rect rightHalf{static_cast<float>(W / 2), 0, static_cast<float>(W / 2), static_cast<float>(H)};
     for (const engine::Touch& t : engine::Input::touches()) {
-        if (t.phase == TouchPhase::Began && fire.Contains(t.position)) PressFire();
-        if (t.phase == TouchPhase::Began && aim.Contains(t.position)) SwapAim();
-        if (t.phase == TouchPhase::Began && crouch.Contains(t.position)) SwapCrouch();
+        // A press on a veil above the HUD (a card, the loading screen) is the veil's.
+        const bool began = t.phase == TouchPhase::Began && !GUI::Shielded(t.position);
+        if (began && fire.Contains(t.position)) PressFire();
+        if (began && aim.Contains(t.position)) SwapAim();
+        if (began && crouch.Contains(t.position)) SwapCrouch();
         // Any touch that ends in the right half stops firing, a look drag included.
         if (t.phase == TouchPhase::Ended && rightHalf.Contains(t.position)) ReleaseFire();
     }

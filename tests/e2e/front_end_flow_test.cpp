@@ -102,6 +102,12 @@ TEST_F(FrontEndFlowTest, MenuToTheMissionThroughTheLoadingScreenAndBackByThePaus
     FadeGUI* overlay = Overlay();
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->gameObject().transform().parent()->gameObject().name(), "Player");
+    auto* pause = world.FindObjectOfType<Pause>();
+    ASSERT_NE(pause, nullptr);
+    const float H = static_cast<float>(world.screen.height);
+    ASSERT_TRUE(FramesUntil([&] { return !overlay->typedWords.empty(); }, 5));
+    Tap({H / 20, H / 20});  // the pause button does nothing under the card
+    EXPECT_FALSE(pause->paused);
     ASSERT_TRUE(FramesUntil([&] { return !overlay->typing; }, 15));
     EXPECT_EQ(Fade::alphaVal, 1);
     EXPECT_EQ(overlay->typedWords.rfind("Omaha Beach, Normandy\n6 June 1944, 06:30\n", 0), 0u) << overlay->typedWords;
@@ -111,9 +117,6 @@ TEST_F(FrontEndFlowTest, MenuToTheMissionThroughTheLoadingScreenAndBackByThePaus
     EXPECT_EQ(overlay->writing, (std::vector<std::string>{name, ""}));
 
     // 4. Pause: the button in the top-left corner stops time and opens the panel.
-    auto* pause = world.FindObjectOfType<Pause>();
-    ASSERT_NE(pause, nullptr);
-    const float H = static_cast<float>(world.screen.height);
     Tap({H / 20, H / 20});
     EXPECT_TRUE(pause->paused);
     EXPECT_EQ(engine::Time::timeScale(), 0);

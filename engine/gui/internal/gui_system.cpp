@@ -104,6 +104,10 @@ void GuiSystem::Gui(World& world) {
     // Higher depth first, so that lower depth lands on top; equal depths keep creation order.
     std::stable_sort(passes_.begin(), passes_.end(), [](const GuiPass& a, const GuiPass& b) { return a.depth > b.depth; });
     UpdateHolds();
+    shields_.clear();
+    for (auto& p : passes_)
+        for (auto& c : p.controls)
+            if (c.shield) shields_.emplace_back(p.depth, c.rect);
 
     if (gl && renderer_) {
         const auto& t = app->frameTarget();
@@ -130,6 +134,12 @@ void GuiSystem::UpdateHolds() {
                     break;
                 }
     }
+}
+
+bool GuiSystem::Shielded(Vec2 touchPosition, int depth) const {
+    Vec2 at = ToGui(touchPosition);
+    return std::any_of(shields_.begin(), shields_.end(),
+                       [&](const std::pair<int, Rect>& s) { return s.first < depth && s.second.Contains(at); });
 }
 
 GuiSystem::ControlState GuiSystem::Control(const Rect& hit) {

@@ -64,6 +64,9 @@ public:
     // ask for them without one.
     void SetBuildGeometry(bool on) { forceGeometry_ = on; }
     GlyphAtlas& atlas() { return atlas_; }
+    // Whether a box that takes presses covered the touch position (bottom-left origin) in the
+    // last frame, in a pass of a lower depth than `depth` (drawn above it).
+    bool Shielded(Vec2 touchPosition, int depth) const;
     // The system whose pass is running, or null outside OnGUI.
     static GuiSystem* Running() { return running_; }
 
@@ -135,6 +138,7 @@ private:
     int nextGroup_ = 0;
     std::map<std::pair<uint64_t, int>, FlexRecord> flex_, nextFlex_;
     std::vector<Hold> holds_;
+    std::vector<std::pair<int, Rect>> shields_;  // the last frame's, with their passes' depths
     std::vector<Touch> pointers_;
     std::vector<std::string> warned_;
 

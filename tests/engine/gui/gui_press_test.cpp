@@ -195,6 +195,41 @@ TEST_F(GuiPressTest, ABoxThatTakesPressesShieldsTheControlsUnderIt) {
     }
 }
 
+TEST_F(GuiPressTest, CodeReadingRawTouchesCanAskWhetherAVeilCoversThem) {
+    engine::GUIStyle veil;
+    veil.name = "Veil";
+    veil.takesPresses = true;
+    struct Case {
+        const char* what;
+        int veilDepth;
+        float alpha;
+        engine::Vec2 touch;  // bottom-left origin
+        bool shielded;
+    } cases[] = {
+        {"under a veil drawn above", 0, 1, {50, 670}, true},
+        {"beside it", 0, 1, {500, 300}, false},
+        {"under a veil drawn below", 5, 1, {50, 670}, false},
+        {"under a veil at opacity 0", 0, 0, {50, 670}, false},
+    };
+    for (auto& c : cases) {
+        bool shielded = false;
+        auto* hud = Panel([&] {
+            GUI::depth = 1;
+            shielded = GUI::Shielded(c.touch);
+        }, "Hud");
+        auto* v = Panel([&] {
+            GUI::depth = c.veilDepth;
+            GUI::color.a = c.alpha;
+            GUI::Box({0, 0, 100, 100}, "", veil);
+        }, "Veil");
+        Step(2);  // the answer is the last frame's
+        EXPECT_EQ(shielded, c.shielded) << c.what;
+        world.Destroy(&hud->gameObject());
+        world.Destroy(&v->gameObject());
+        Step();
+    }
+}
+
 TEST_F(GuiPressTest, AStyleCaptionIsDrawnWhenTheCallGivesNoText) {
     engine::GUIStyle word;
     word.name = "Loading1";
