@@ -12,6 +12,7 @@ import random
 import sys
 
 import figures as F
+import menu
 from yamlout import write
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -307,6 +308,7 @@ def templates():
     t["ShellSplash"] = ({"name": "ShellSplash", "components": [
         {"ParticleSystem": {"effect": "SplashColumn"}}, {"AudioSource": {"clip": "clip:ShellSplash", "spatialBlend": 0.8}}]},
         "A shell landing in the sea: a column of spray and its thump.")
+    t.update(menu.templates())
     return t
 
 
@@ -473,6 +475,7 @@ def battlefield():
         place("SmokeColumn", "Smoke 3", -80, 10, 0, -3),
         place("SmokeColumn", "Smoke 4", 24, 165, 0, 0),
     ]
+    wrecks += menu.scenery(place)
     objs.append(nav({"name": "Wreckage", "children": wrecks}, "NotWalkable"))
 
     # Background troops: allies behind the obstacles and at the wall, enemies in the trenches,
@@ -594,9 +597,11 @@ def main_menu(view="menu"):
         bodies.append(place("FallenSoldier", f"Body {i + 1}", x, z, rnd.uniform(0, 360), 0.02))
     objs.append({"name": "Bodies", "active": view == "end", "children": bodies})
     points = [(R((x, ground(x, z) + 2.4 if y is None else y, z)), list(rot)) for (x, y, z), rot in END_PATH]
-    end_cam = camera("End Camera", points[0][0], points[0][1], tag="Untagged")
+    end_cam = menu.closing_sequence(camera("End Camera", points[0][0], points[0][1], tag="Untagged"), points)
     end_cam["active"] = view == "end"
     objs.append(end_cam)
+    if view == "menu":
+        objs.append(menu.menu_object())
     objs.append({"name": "End Path", "children": [
         {"name": f"Point {i + 1}", "transform": {"position": p, "rotation": r}} for i, (p, r) in enumerate(points)]})
     return {"objects": objs}
@@ -625,6 +630,9 @@ def shot(name):
 def main():
     for name, (doc, comment) in templates().items():
         write(os.path.join(A, "templates", name + ".yaml"), doc, comment)
+    write(os.path.join(A, "skins", "MainMenu.yaml"), menu.skin(),
+          "The menu's skin: every picture and caption of the main menu, the options page, the medal\n"
+          "case and the closing sequence, drawn from shapes, icons and captions.")
     write(os.path.join(A, "templates", "Battlefield.yaml"), battlefield(),
           "The beach of the mission: ground, sea, obstacles, seawall, wire, bluffs with their defences,\n"
           "wreckage, background troops, the fleet and the sound of it all. Sea toward +x, land toward -x.")
