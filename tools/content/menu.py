@@ -152,7 +152,10 @@ def menu_object():
 
 
 def closing_sequence(end_cam, points):
-    """The end camera draws over the menu's view and carries the closing sequence."""
+    """The end camera draws over the menu's view and carries the closing sequence. It starts
+    behind and above the path's first point, so that its first move glides up to the fallen."""
+    (x, y, z), _ = points[0]
+    end_cam["transform"]["position"] = [x, round(y + 1.5, 2), z - 20]
     end_cam["components"][0]["Camera"]["depth"] = 1
     end_cam["components"] += [
         {"EndOfGame": {"points": [p for p, _ in points], "rotations": [r for _, r in points], "skin": "skin:MainMenu",
