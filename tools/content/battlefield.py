@@ -567,8 +567,8 @@ def omaha():
 
 MENU_VIEW = ((36, 7, -44), (9, 18, 0))
 END_PATH = [  # position, Euler angles: a low pass along the bodies, then the high view
-    ((44.5, None, 12), (32, 0, 0)),
-    ((44.5, None, 64), (32, 0, 0)),
+    ((44.5, None, 12), (16, 0, 0)),
+    ((44.5, None, 64), (16, 0, 0)),
     ((110, 40, 40), (22, -90, 0)),  # -90, not 270: the angles move as numbers
 ]
 

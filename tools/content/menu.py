@@ -84,10 +84,10 @@ def level_styles():
     """The detail and texture buttons: the chosen level lit in brass, the others dark."""
     out = []
     for name, text in [("VLow", "V.LOW"), ("Low", "LOW"), ("Med", "MED"), ("High", "HIGH"), ("VHigh", "V.HIGH")]:
-        out.append(style(name + "On", plate(caption(text, 0.42, color=[0.12, 0.1, 0.05, 1]), color=[0.95, 0.8, 0.45, 1],
+        out.append(style(name + "On", plate(caption(text, 0.36, color=[0.12, 0.1, 0.05, 1]), color=[0.95, 0.8, 0.45, 1],
                                               gradient=[0.75, 0.58, 0.28, 1], radius=6, border=[1, 0.92, 0.7, 1]),
                          margin={"left": 8, "right": 8, "top": 0, "bottom": 0}))
-        out.append(style(name + "Off", plate(caption(text, 0.42, color=[0.75, 0.72, 0.62, 1]), color=[0.2, 0.21, 0.16, 0.9],
+        out.append(style(name + "Off", plate(caption(text, 0.36, color=[0.75, 0.72, 0.62, 1]), color=[0.2, 0.21, 0.16, 0.9],
                                                gradient=[0.12, 0.13, 0.1, 0.9], radius=6, border=[0.5, 0.45, 0.3, 0.7],
                                                width=1.5),
                          margin={"left": 8, "right": 8, "top": 0, "bottom": 0}))
@@ -105,7 +105,7 @@ def skin():
     custom = [
         style("Bars", {"color": [0, 0, 0, 0.94]}),
         style("Black", {"color": [0, 0, 0, 1]}),
-        style("LongTitle", {"captions": [
+        style("LongTitle", {"color": [0, 0, 0, 0.5], "gradient": "Radial", "gradientColor": [0, 0, 0, 0], "captions": [
             caption("LANDFALL", 0.56, offset=(0, -0.1)),
             caption("OMAHA BEACH  \u00b7  6 JUNE 1944", 0.1, color=BRASS, offset=(0, 0.3)),
             caption("\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014", 0.08, color=BRASS,
@@ -155,7 +155,7 @@ def closing_sequence(end_cam, points):
     """The end camera draws over the menu's view and carries the closing sequence. It starts
     behind and above the path's first point, so that its first move glides up to the fallen."""
     (x, y, z), _ = points[0]
-    end_cam["transform"]["position"] = [x, round(y + 1.5, 2), z - 20]
+    end_cam["transform"]["position"] = [x, round(y + 1.5, 2), z - 12]
     end_cam["components"][0]["Camera"]["depth"] = 1
     end_cam["components"] += [
         {"EndOfGame": {"points": [p for p, _ in points], "rotations": [r for _, r in points], "skin": "skin:MainMenu",
