@@ -42,7 +42,7 @@ protected:
     }
 
     // The menu object as the scene has it; `skipTitle` steps past the title card.
-    void MakeMenu(bool skipTitle = true) {
+    void MakeMenu(bool skipTitle = true, bool withEndCam = true) {
         {
             engine::World::Batch batch(world);
             endCam = world.CreateObject("End Camera");
@@ -60,7 +60,7 @@ protected:
             ASSERT_TRUE(menu->skin) << error;
             menu->medalInf = {{{"Finish", "the", "mission"}}, {{"Finish", "alive"}}, {{"a"}}, {{"b"}}, {{"c"}}, {{"d"}}};
             menu->medalInfo.assign(6, "");
-            menu->endCam = endCam;
+            if (withEndCam) menu->endCam = endCam;
             menu->bodies = bodies;
             for (auto* s : soldiers) menu->soldiers.push_back(s);
         }
@@ -326,11 +326,15 @@ TEST_F(MainMenuTest, ArrowKeysMoveTheSelectionAndReturnChoosesIt) {
 TEST_F(MainMenuTest, AFinishedMissionHandsTheSceneToTheClosingSequence) {
     struct Case {
         const char* finished;
+        bool withEndCam;
         bool closing;
-    } cases[] = {{"True", true}, {"true", false}, {"False", false}, {"", false}};
+    } cases[] = {{"True", true, true}, {"true", true, false}, {"False", true, false}, {"", true, false},
+                 {"True", false, false}};  // no closing sequence to hand over to: the menu, and an error
     for (const Case& c : cases) {
         Prefs::SetString(SavedData::kFinished, c.finished);
-        MakeMenu(false);
+        testing_support::LogCapture log;
+        MakeMenu(false, c.withEndCam);
+        EXPECT_EQ(log.Contains("endCam is not set"), !c.withEndCam) << c.finished;
         EXPECT_EQ(menu->gameObject().activeSelf(), !c.closing) << c.finished;
         EXPECT_EQ(endCam->activeSelf(), c.closing) << c.finished;
         EXPECT_EQ(bodies->activeSelf(), c.closing) << c.finished;
