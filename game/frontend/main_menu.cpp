@@ -164,7 +164,6 @@ engine::Routine Holding(bool& selecting, engine::Routine move) {
 
 void MainMenu::Update() {
     if (starting || loading) return;
-    using engine::GamepadAxis;
     using engine::GamepadButton;
     using engine::Input;
     using engine::Key;
