@@ -96,7 +96,7 @@ def level_styles():
 
 def link(name, icon, color):
     return style(name, {"color": [0.1, 0.11, 0.08, 0.85], "gradient": "Radial", "gradientColor": [0.2, 0.22, 0.15, 0.9],
-                        "cornerRadius": 64, "borderWidth": 2, "borderColor": BORDER,
+                        "cornerRadius": 62, "borderWidth": 2, "borderColor": BORDER,
                         "icon": icon, "iconColor": color, "iconScale": 0.5})
 
 
