@@ -149,7 +149,7 @@ void SceneManager::Update() {
     for (size_t i = 0; i < pending_.size(); ++i) {
         auto op = pending_[i];
         if (op->future_.valid() &&
-            op->future_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            (waitForReads_ || op->future_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
             op->prepared_ = op->future_.get();
             if (!op->prepared_) {
                 op->failed_ = true;

@@ -86,6 +86,9 @@ public:
 
     // Frame step 2: completes reads that are ready and activations that are allowed.
     void Update();
+    // When set, a background load's reading is waited for at the next update instead of polled,
+    // so that the frame on which it completes does not depend on the machine's speed.
+    void SetWaitForReads(bool on) { waitForReads_ = on; }
     bool loading() const { return !pending_.empty(); }
 
 private:
@@ -97,6 +100,7 @@ private:
     World& world_;
     std::shared_ptr<SceneSource> source_;
     std::map<std::string, std::function<void(World&)>> codeScenes_;
+    bool waitForReads_ = false;
     std::vector<std::string> buildList_;  // assets/build.yaml, set by the data module
     std::vector<std::shared_ptr<AsyncOperation>> pending_;
     std::string active_;

@@ -6,6 +6,7 @@
 #include "game/frontend/tween.h"
 #include "game/progress/saved_data.h"
 
+#include "engine/core/log.h"
 #include "engine/gui/gui.h"
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
@@ -32,7 +33,12 @@ int Wrap(int i, int n) {
 void MainMenu::Awake() {
     // A mission that has just been finished is closed by the closing sequence, not the menu.
     if (Prefs::GetString(SavedData::kFinished, "") != "True") return;
-    if (endCam) endCam->SetActive(true);
+    // Without its camera there is no closing sequence to hand over to: a menu beats a black screen.
+    if (!endCam) {
+        engine::log::Error("MainMenu on " + gameObject().path() + ": endCam is not set; the closing sequence cannot run");
+        return;
+    }
+    endCam->SetActive(true);
     if (bodies) bodies->SetActive(true);
     gameObject().SetActive(false);
 }
@@ -158,7 +164,6 @@ engine::Routine Holding(bool& selecting, engine::Routine move) {
 
 void MainMenu::Update() {
     if (starting || loading) return;
-    using engine::GamepadAxis;
     using engine::GamepadButton;
     using engine::Input;
     using engine::Key;

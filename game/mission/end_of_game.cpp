@@ -2,6 +2,7 @@
 
 #include "game/ai/allies.h"
 #include "game/frontend/fade.h"
+#include "game/frontend/main_menu.h"
 #include "game/mission/phases.h"
 #include "game/player/player_controller.h"
 #include "game/progress/medals.h"
@@ -10,6 +11,8 @@
 #include "engine/core/log.h"
 #include "engine/gui/gui.h"
 #include "engine/prefs/prefs.h"
+
+#include <algorithm>
 
 using engine::GUI;
 
@@ -23,7 +26,13 @@ void EndOfGame::OnEnable() {
     co = StartCoroutine(Type());
     StartCoroutine(Animate(10));
     lastWord = "dead.";
-    // 7. and 8.
+    // 7. and 8. A program that starts on a finished game has not loaded the stored medals (the
+    // menu never started): keep them, or the wipe would store only the new ones.
+    std::vector<bool> stored = SavedData::ReadBoolArray(SavedData::kMedalsWon);
+    auto& earned = MainMenu::medalsEarned;
+    if (earned.size() < 6) earned.resize(6, false);
+    for (size_t i = 0; i < std::min(stored.size(), earned.size()); ++i)
+        if (stored[i]) earned[i] = true;
     Medals::MissionFinished(world(), PlayerController::deaths);
     // 9. to 12. the wipe: only the kills and the medals outlive a finished game
     SavedData::WipeKeepingKillsAndMedals();

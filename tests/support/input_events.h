@@ -1,6 +1,7 @@
 #pragma once
 // Input events as tests push them into the input system.
 
+#include "engine/input/internal/input_system.h"
 #include "engine/input/internal/input_script.h"
 
 namespace testing_support {

@@ -14,6 +14,7 @@ import sys
 import defenders as D
 import figures as F
 import landing
+import menu
 import mission
 import overlays as O
 from yamlout import write
@@ -312,6 +313,7 @@ def templates():
         {"ParticleSystem": {"effect": "SplashColumn"}}, {"AudioSource": {"clip": "clip:ShellSplash", "spatialBlend": 0.8}}]},
         "A shell landing in the sea: a column of spray and its thump.")
     D.templates(t)
+    t.update(menu.templates())
     return landing.templates(t)
 
 
@@ -478,6 +480,7 @@ def battlefield():
         place("SmokeColumn", "Smoke 3", -80, 10, 0, -3),
         place("SmokeColumn", "Smoke 4", 24, 165, 0, 0),
     ]
+    wrecks += menu.scenery(place)
     objs.append(nav({"name": "Wreckage", "children": wrecks}, "NotWalkable"))
 
     # Bodies in the surf and on the sand (the fighting soldiers are the mission's: defenders.py).
@@ -564,9 +567,9 @@ def omaha():
 
 MENU_VIEW = ((36, 7, -44), (9, 18, 0))
 END_PATH = [  # position, Euler angles: a low pass along the bodies, then the high view
-    ((44.5, None, 12), (32, 0, 0)),
-    ((44.5, None, 64), (32, 0, 0)),
-    ((110, 40, 40), (22, 270, 0)),
+    ((44.5, None, 12), (16, 0, 0)),
+    ((44.5, None, 64), (16, 0, 0)),
+    ((110, 40, 40), (22, -90, 0)),  # -90, not 270: the angles move as numbers
 ]
 
 
@@ -594,9 +597,11 @@ def main_menu(view="menu"):
         bodies.append(place("FallenSoldier", f"Body {i + 1}", x, z, rnd.uniform(0, 360), 0.02))
     objs.append({"name": "Bodies", "active": view == "end", "children": bodies})
     points = [(R((x, ground(x, z) + 2.4 if y is None else y, z)), list(rot)) for (x, y, z), rot in END_PATH]
-    end_cam = camera("End Camera", points[0][0], points[0][1], tag="Untagged")
+    end_cam = menu.closing_sequence(camera("End Camera", points[0][0], points[0][1], tag="Untagged"), points)
     end_cam["active"] = view == "end"
     objs.append(end_cam)
+    if view == "menu":
+        objs.append(menu.menu_object())
     objs.append({"name": "End Path", "children": [
         {"name": f"Point {i + 1}", "transform": {"position": p, "rotation": r}} for i, (p, r) in enumerate(points)]})
     if view == "menu":
@@ -629,6 +634,9 @@ def main():
     for name, (doc, comment) in templates().items():
         write(os.path.join(A, "templates", name + ".yaml"), doc, comment)
     O.write_templates(A)
+    write(os.path.join(A, "skins", "MainMenu.yaml"), menu.skin(),
+          "The menu's skin: every picture and caption of the main menu, the options page, the medal\n"
+          "case and the closing sequence, drawn from shapes, icons and captions.")
     write(os.path.join(A, "templates", "Battlefield.yaml"), battlefield(),
           "The beach of the mission: ground, sea, obstacles, seawall, wire, bluffs with their defences,\n"
           "wreckage, background troops, the fleet and the sound of it all. Sea toward +x, land toward -x.")

@@ -214,6 +214,9 @@ int App::Run() {
     }
 
     World& w = *world_;
+    // A run on a fixed frame time is deterministic for a seed: a background load then finishes
+    // reading in the frame after it was asked for, however long the reading takes.
+    if (options_.headless || options_.dtGiven) w.scenes.SetWaitForReads(true);
     std::string first = options_.scene;
     if (first.empty()) {
         if (w.scenes.buildList().empty()) {

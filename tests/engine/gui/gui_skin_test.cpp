@@ -66,6 +66,8 @@ TEST(GuiSkin, RefusesBadStylesNamingTheField) {
         {"negative height", [](GUISkin& s) { s.customStyles = {Named("A")}; s.customStyles[0].fixedHeight = -1; },
          "customStyles[0].fixedHeight"},
         {"negative radius", [](GUISkin& s) { s.button.normal.background.cornerRadius = -2; }, "button.normal.background"},
+        {"caption of no size", [](GUISkin& s) { s.box.normal.background.captions = {{"Title", {1, 1, 1, 1}, 0}}; },
+         "box.normal.background.captions[0].size: must be above 0"},
     };
     for (auto& c : cases) {
         GUISkin skin;

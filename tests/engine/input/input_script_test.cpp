@@ -1,5 +1,6 @@
 // The text format of input scripts and recordings.
 
+#include "engine/input/internal/input_system.h"
 #include "engine/input/internal/input_script.h"
 
 #include <gtest/gtest.h>

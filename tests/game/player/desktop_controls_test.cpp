@@ -6,6 +6,7 @@
 
 #include "game/player/desktop_controls.h"
 
+#include "engine/input/internal/input_system.h"
 #include "engine/input/desktop_touches.h"
 #include "tests/support/input_events.h"
 

@@ -3,6 +3,7 @@
 
 #include "tests/game/player/player_fixture.h"
 
+#include "engine/input/internal/input_system.h"
 #include "engine/gui/gui.h"
 
 namespace {

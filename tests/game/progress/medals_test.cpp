@@ -82,4 +82,46 @@ TEST_F(MedalsTest, AnAwardKeepsEveryStoredFlagWhicheverSceneStartedTheGame) {
     }
 }
 
+TEST_F(MedalsTest, FinalConversationsEarnTheFourthAndTheFifthOfThemTheSixth) {
+    struct Case {
+        const char* what;
+        int count;  // final conversations in this run, this one included
+        bool fourthBefore;
+        std::vector<bool> after;
+        const char* notice;  // two awards in one step show the second one's name
+    } cases[] = {
+        {"the first", 1, false, {0, 0, 0, 1, 0, 0}, "Fourth"},
+        {"the fifth, nothing held", 5, false, {0, 0, 0, 1, 0, 1}, "Sixth"},
+        {"the fifth, the fourth held", 5, true, {0, 0, 0, 1, 0, 1}, "Sixth"},
+        {"the sixth", 6, true, {0, 0, 0, 1, 0, 0}, ""},
+    };
+    for (const Case& c : cases) {
+        Prefs::DeleteAll();
+        MainMenu::medalsEarned.assign(6, false);
+        MainMenu::medalsEarned[Medals::kFourth] = c.fourthBefore;
+        FadeGUI* overlay = world.CreateObject("Overlay")->AddComponent<FadeGUI>();
+        Medals::FinalConversationEnded(world, c.count);
+        EXPECT_EQ(MainMenu::medalsEarned, c.after) << c.what;
+        EXPECT_EQ(overlay->medalName(), c.notice) << c.what;
+        if (*c.notice) {
+            EXPECT_EQ(SavedData::ReadBoolArray(SavedData::kMedalsWon), c.after) << c.what;
+        }
+        world.DestroySceneObjects();
+        world.FlushDestruction();
+    }
+}
+
+TEST_F(MedalsTest, OnlyTheFirstDeathEarnsTheFifth) {
+    FadeGUI* overlay = world.CreateObject("Overlay")->AddComponent<FadeGUI>();
+    Medals::PlayerDied(world);
+    EXPECT_EQ(overlay->medalName(), "Fifth");
+    std::string stored = Prefs::GetString(SavedData::kMedalsWon);
+    FadeGUI* later = world.CreateObject("Overlay 2")->AddComponent<FadeGUI>();
+    world.Destroy(&overlay->gameObject());
+    world.FlushDestruction();
+    Medals::PlayerDied(world);
+    EXPECT_EQ(later->medalName(), "");  // no second notice
+    EXPECT_EQ(Prefs::GetString(SavedData::kMedalsWon), stored);
+}
+
 }  // namespace
