@@ -235,7 +235,7 @@ TEST_F(ObjectiveObjectsTest, TheConversationBoxAndButtonAt1920x1080) {
     EXPECT_NEAR(button.height, 140.07f, 0.01f);
     EXPECT_NEAR(button.y, 911.92f, 0.01f);
     EXPECT_EQ(pass->items[1].text, "");
-    EXPECT_EQ(p->skin->box.fontSize, 72);  // a fifteenth of the screen's height
+    EXPECT_EQ(p->skin->box.fontSize, 45);  // three lines clear the button
 }
 
 TEST_F(ObjectiveObjectsTest, AScriptedPointPlaysItsHandsSceneHandsOutItsObjectsAndGoes) {
