@@ -1,6 +1,7 @@
 // The mission as the game plays it: "Omaha" loaded from assets/, the player put ashore at the
 // obstacle belt as the landing leaves him, then walked through phase 0 by touches alone (the
-// virtual stick and the conversations' continue buttons) into phase 1, which is saved.
+// virtual stick and the conversations' continue buttons) into phase 1, which is saved; and a
+// game resumed at each later phase.
 
 #include "game/mission/objective_objects.h"
 #include "game/mission/phases.h"
@@ -135,6 +136,33 @@ TEST_F(MissionPhaseTest, PhaseZeroPlayedByTouchesSavesPhaseOneAndTheWeapons) {
     EXPECT_FALSE(PlayerController::playingMission);
     EXPECT_TRUE(world.Find("Mission/Phase 1")->activeSelf());
     EXPECT_EQ(ObjectiveObjects::finalConversations(), 1);
+}
+
+TEST_F(MissionPhaseTest, AGameResumedAtEachPhaseStartsAtItsPointWithItsFirstPointShowing) {
+    struct Case {
+        int phase;
+        const char* firstPoint;  // shown to a player between missions
+    } cases[] = {{1, "Lieutenant Start"}, {2, "Sniper Start"}, {3, "Medic Start"}, {4, "Command Post"}};
+    for (const Case& c : cases) {
+        engine::Prefs::SetInt(SavedData::kPhase, c.phase);
+        SavedData::WriteBoolArray(SavedData::kGunsThatCanBeUsed, {true, false, true, true});
+        PlayerController::playingMission = true;  // as a quit in the middle of a mission leaves it
+        std::string error;
+        ASSERT_TRUE(world.scenes.LoadSceneNow("Omaha", error)) << error;
+        Step(3);
+        EXPECT_EQ(Phases::phase, c.phase);
+        auto* phases = world.FindObjectOfType<Phases>();
+        PlayerController* p = Player();
+        ASSERT_TRUE(p && phases);
+        const engine::Vec3 at = phases->phasePoints[static_cast<size_t>(c.phase)]->transform().position();
+        EXPECT_LT(std::abs(p->transform().position().x - at.x) + std::abs(p->transform().position().z - at.z), 0.5f)
+            << c.phase;
+        EXPECT_EQ(p->gunsThatCanBeUsed, (std::vector<bool>{true, false, true, true})) << c.phase;
+        engine::GameObject* first = Point(c.firstPoint);
+        ASSERT_TRUE(first) << c.firstPoint;
+        EXPECT_EQ(first->tag(), "Objective") << c.firstPoint;
+        Phases::phase = 0;
+    }
 }
 
 }  // namespace

@@ -225,9 +225,13 @@ def phase4(g):
     n = "Phase 4"
     return {"name": n, "active": False, "children": [
         giver(g, "Captain", -126.2, 90.6, SEA),
-        point(g, n, "Command Post", -117, 90, (-118, 90, LAND), 4, nextObjective=mref(n, "Captain Point")),
+        # The last phase has no start point: its points ignore the mission state, so that they
+        # show when phase 3's mission runs on into it and also in a game resumed here. Their
+        # container is switched on only when the phase begins.
+        point(g, n, "Command Post", -117, 90, (-118, 90, LAND), 4, partOfLastMission=True,
+              nextObjective=mref(n, "Captain Point")),
         point(g, n, "Captain Point", -123.5, 90.2, (-124.3, 90.2, LAND), 4, final=True, standing=True,
-              previousObject=mref(n, "Command Post"), questGiver=mref(n, "Captain"),
+              partOfLastMission=True, previousObject=mref(n, "Command Post"), questGiver=mref(n, "Captain"),
               nextObjective=mref(n, "Last Word")),
         point(g, n, "Last Word", -124, 90.2, (-124.3, 90.2, LAND), 4, final=True, standing=True, endOfGame=True,
               partOfLastMission=True, previousObject=mref(n, "Captain Point"), questGiver=mref(n, "Captain")),
