@@ -3,7 +3,9 @@
 // virtual stick and the conversations' continue buttons) into phase 1, which is saved; and a
 // game resumed at each later phase.
 
+#include "game/frontend/main_menu.h"
 #include "game/mission/objective_objects.h"
+#include "game/mission/kill_objectives.h"
 #include "game/mission/phases.h"
 #include "game/player/hand_anim_events.h"
 #include "game/player/player_controller.h"
@@ -12,6 +14,7 @@
 #include "engine/data/yaml_scene_source.h"
 #include "engine/gui/gui_system.h"
 #include "engine/input/input.h"
+#include "engine/physics/character_controller.h"
 #include "engine/prefs/prefs.h"
 #include "engine/terrain/terrain.h"
 #include "tests/support/prefs_fixture.h"
@@ -41,6 +44,7 @@ protected:
         Phases::phase = 0;
         PlayerController::playingMission = false;
         ObjectiveObjects::ResetFinalConversations();
+        MainMenu::medalsEarned.assign(6, false);
     }
 
     void Touch(engine::InputEvent::Type type, int finger, engine::Vec2 p) {
@@ -90,6 +94,39 @@ protected:
         return o && o->GetComponent<ObjectiveObjects>()->showing;
     }
     bool Gone(const std::string& point) { return Point(point) == nullptr; }
+    bool InControl() { return Player() && Player()->isActiveAndEnabled(); }
+
+    // The player arrives at a point as the compass leads there: it must be showing. A
+    // conversation is clicked through; then the point goes and control comes back.
+    void Visit(const std::string& name) {
+        engine::GameObject* o = Point(name);
+        ASSERT_TRUE(o) << name;
+        ASSERT_TRUE(StepUntil([&] { return o->tag() == "Objective"; }, 1))
+            << name << " is not showing in phase " << Phases::phase;
+        auto* point = o->GetComponent<ObjectiveObjects>();
+        point->OnTriggerEnter(*Player()->GetComponent<engine::CharacterController>());
+        if (point->start || point->final) {
+            ASSERT_TRUE(StepUntil([&] { return Showing(name); }, 2)) << name;
+            TapContinue();
+        }
+        if (point->endOfGame) return;
+        ASSERT_TRUE(StepUntil([&] { return Gone(name); }, 4)) << name;
+        ASSERT_TRUE(StepUntil([&] { return InControl(); }, 5)) << "no control back after " << name;
+        Step(2);
+    }
+    // What the player's shots would do to every gunner a destruction objective lists.
+    void KillCrews(const std::string& objective) {
+        engine::GameObject* o = world.Find(objective);
+        ASSERT_TRUE(o) << objective;
+        auto* k = o->GetComponent<KillObjectives>();
+        ASSERT_TRUE(k) << objective;
+        ASSERT_FALSE(k->objectsToBeDestroyed.empty());
+        for (auto& crew : k->objectsToBeDestroyed) {
+            ASSERT_TRUE(crew) << objective;
+            world.Destroy(crew.get());
+        }
+        Step(3);
+    }
 };
 
 TEST_F(MissionPhaseTest, PhaseZeroPlayedByTouchesSavesPhaseOneAndTheWeapons) {
@@ -163,6 +200,55 @@ TEST_F(MissionPhaseTest, AGameResumedAtEachPhaseStartsAtItsPointWithItsFirstPoin
         EXPECT_EQ(first->tag(), "Objective") << c.firstPoint;
         Phases::phase = 0;
     }
+}
+
+TEST_F(MissionPhaseTest, TheWholeStoryPlaysFromTheBeltToTheCommandPost) {
+    std::string error;
+    ASSERT_TRUE(world.scenes.LoadSceneNow("Omaha", error)) << error;
+    Step();
+    PlayerController* first = Player();
+    ASSERT_TRUE(first);
+    first->transform().SetParent(nullptr, true);
+    first->handAnim->GetComponent<HandAnimEvents>()->ReactivatePlayer();
+    Step(2);
+    Player()->maxHealth = Player()->health = 1e6f;
+    const size_t mines = world.FindGameObjectsWithTag("Bomb").size();
+
+    for (const char* p : {"Sergeant Belt", "Reach Shingle", "Ammo Box", "Sergeant Wall"}) Visit(p);
+    ASSERT_TRUE(StepUntil([] { return Phases::phase == 1; }, 2));
+
+    for (const char* p : {"Lieutenant Start", "Mine Gap", "Lieutenant Final"}) Visit(p);
+    EXPECT_EQ(world.FindGameObjectsWithTag("Bomb").size(), mines - 1);
+    KillCrews("Mission/Phase 1/Nest Crews");
+    ASSERT_TRUE(StepUntil([] { return Phases::phase == 2; }, 2));
+
+    Visit("Sniper Start");
+    EXPECT_EQ(Player()->currentGun->gameObject().name(), "springfield");
+    EXPECT_EQ(Player()->handAnim->controllerName(), "PickupSniper");
+    KillCrews("Mission/Phase 2/Bunker Crews");
+    Visit("Sniper Final");
+    ASSERT_TRUE(StepUntil([] { return Phases::phase == 3; }, 2));
+    EXPECT_EQ(SavedData::ReadBoolArray(SavedData::kGunsThatCanBeUsed), (std::vector<bool>{true, false, true, true}));
+
+    Visit("Medic Start");
+    Visit("Wounded Man Point");
+    EXPECT_FALSE(world.Find("Mission/Phase 3/Wounded Man"));
+    EXPECT_TRUE(world.Find("Mission/Phase 3/Carried Body"));
+    Visit("Medic Final");
+    EXPECT_TRUE(PlayerController::playingMission);  // second to last: the mission runs on
+    EXPECT_EQ(Player()->currentGun->gameObject().name(), "Thompson");
+    ASSERT_TRUE(StepUntil([] { return Phases::phase == 4; }, 2));
+    EXPECT_EQ(SavedData::ReadBoolArray(SavedData::kGunsThatCanBeUsed), (std::vector<bool>{true, true, true, true}));
+
+    Visit("Command Post");
+    Visit("Captain Point");
+    EXPECT_EQ(ObjectiveObjects::finalConversations(), 5);
+    EXPECT_TRUE(MainMenu::medalsEarned[3]);
+    EXPECT_TRUE(MainMenu::medalsEarned[5]);
+    Visit("Last Word");
+    ASSERT_TRUE(StepUntil([&] { return world.scenes.activeSceneName() == "Main Menu"; }, 3));
+    EXPECT_EQ(engine::Prefs::GetString(SavedData::kFinished), "True");
+    EXPECT_EQ(engine::Prefs::GetInt(SavedData::kPhase), 4);
 }
 
 }  // namespace
