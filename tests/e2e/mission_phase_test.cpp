@@ -3,6 +3,7 @@
 // virtual stick and the conversations' continue buttons) into phase 1, which is saved; and a
 // game resumed at each later phase.
 
+#include "game/frontend/fade_gui.h"
 #include "game/frontend/main_menu.h"
 #include "game/mission/objective_objects.h"
 #include "game/mission/kill_objectives.h"
@@ -167,6 +168,14 @@ TEST_F(MissionPhaseTest, PhaseZeroPlayedByTouchesSavesPhaseOneAndTheWeapons) {
     EXPECT_EQ(engine::Prefs::GetInt(SavedData::kPhase, -1), -1);
     TapContinue();
     ASSERT_TRUE(StepUntil([&] { return Phases::phase == 1; }, 5));
+    // The saving notice fades in on the player's overlay (read by name: the overlay's own
+    // fields are its business).
+    Step(10);
+    if (auto* fade = world.FindObjectOfType<FadeGUI>()) {
+        const engine::FieldInfo* saving = fade->GetClass().FindField("savingAlpha");
+        ASSERT_TRUE(saving);
+        EXPECT_GT(*static_cast<const float*>(saving->Get(static_cast<const void*>(fade))), 0);
+    }
 
     EXPECT_EQ(engine::Prefs::GetInt(SavedData::kPhase, -1), 1);
     EXPECT_EQ(SavedData::ReadBoolArray(SavedData::kGunsThatCanBeUsed), (std::vector<bool>{true, false, true, false}));
