@@ -5,6 +5,7 @@
 
 #include "game/frontend/fade_gui.h"
 #include "game/frontend/main_menu.h"
+#include "game/frontend/music.h"
 #include "game/mission/objective_objects.h"
 #include "game/mission/kill_objectives.h"
 #include "game/mission/phases.h"
@@ -12,6 +13,7 @@
 #include "game/player/player_controller.h"
 #include "game/progress/saved_data.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/data/yaml_scene_source.h"
 #include "engine/gui/gui_system.h"
 #include "engine/input/input.h"
@@ -207,6 +209,15 @@ TEST_F(MissionPhaseTest, AGameResumedAtEachPhaseStartsAtItsPointWithItsFirstPoin
         engine::GameObject* first = Point(c.firstPoint);
         ASSERT_TRUE(first) << c.firstPoint;
         EXPECT_EQ(first->tag(), "Objective") << c.firstPoint;
+        // Track 1 from phase 3 on; silence when resuming anywhere else (a second out, a second in).
+        StepSeconds(2.2f);
+        if (auto* music = world.FindObjectOfType<Music>()) {
+            auto* source = music->GetComponent<engine::AudioSource>();
+            ASSERT_TRUE(source);
+            const bool advance = source->clip && source->clip->name == "MissionAdvance";
+            EXPECT_EQ(advance, c.phase == 3) << c.phase;
+            EXPECT_NEAR(source->volume, c.phase == 3 ? 0.6f : 0.0f, 0.01f) << c.phase;
+        }
         Phases::phase = 0;
     }
 }
