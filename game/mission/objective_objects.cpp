@@ -25,6 +25,7 @@ constexpr int kFifthFinalMedal = Medals::kSixth;   // index 5: the fifth of one 
 constexpr int kFinalsForMedal = 5;
 // The button's width over its height, from the picture the skin gives it.
 constexpr float kButtonAspect = 3.4269662f;
+constexpr int kBoxFontDivisor = 24;
 
 void SetMover(PlayerController& p, bool on) {
     if (auto* mover = p.GetComponent<engine::CharacterController>()) mover->SetEnabled(on);
@@ -51,7 +52,10 @@ std::string ObjectiveObjects::CheckData() const {
 void ObjectiveObjects::Start() {
     pF = FindObjectOfType<PlayerFollow>();
     pC = FindObjectOfType<PlayerController>();
-    if (skin) skin->box.fontSize = world().screen.height / 15;
+    // A 24th of the screen's height: three lines of conversation clear the continue button,
+    // which stands over the box's lower part (a 15th would push the third line under it and
+    // a fourth out of the box).
+    if (skin) skin->box.fontSize = world().screen.height / kBoxFontDivisor;
     lines.clear();
     for (const std::string& l : textToSay) lines += l + "\n";
 }

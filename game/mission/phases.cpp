@@ -63,6 +63,9 @@ void Phases::LoadPhase(int pha) {
         if (engine::GameObject* o = phaseObjects[static_cast<size_t>(i)].get()) o->SetActive(false);
         if (!objectivesPerPhase.empty()) objectivesPerPhase.erase(objectivesPerPhase.begin());
     }
+    // A resumed game begins between missions: its phase's start point shows (the overlay says
+    // the same when it starts; a quit in the middle of a mission leaves the static set).
+    PlayerController::playingMission = false;
     if (engine::GameObject* p = player.get()) {
         // The player may start as a passenger of the landing craft.
         p->transform().SetParent(nullptr, true);

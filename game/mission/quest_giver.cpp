@@ -4,7 +4,7 @@
 
 void QuestGiver::Start() { pC = FindObjectOfType<PlayerController>(); }
 
-void QuestGiver::Update() {
+void QuestGiver::LateUpdate() {
     if (!active || !head) return;
     // The player object is replaced after every scripted scene: look for the new one.
     if (!pC) pC = FindObjectOfType<PlayerController>();

@@ -13,7 +13,8 @@ public:
     engine::Ref<engine::Transform> head;
 
     void Start() override;
-    void Update() override;
+    // After the animation step, so that the talking clip's pose does not turn the head back.
+    void LateUpdate() override;
 
 private:
     engine::Ref<PlayerController> pC;

@@ -666,6 +666,7 @@ def main():
     for view, what in [("options", "the menu's backdrop with the options page's soldiers"),
                        ("end", "the closing sequence's first view along the bodies")]:
         write(os.path.join(SHOTS, f"menu_{view}.yaml"), main_menu(view), f"Screenshot viewpoint: {what}.")
+    mission.write_shots(write, SHOTS, scene, ground)
     for name in SHOTS_LIST:
         doc, what = shot(name)
         write(os.path.join(SHOTS, name + ".yaml"), doc, f"Screenshot viewpoint: {what}.")

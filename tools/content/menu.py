@@ -124,8 +124,8 @@ def skin():
         style("Play", plate(caption("PLAY", 0.42))),
         style("Options", plate(caption("OPTIONS", 0.42))),
         style("Quit", plate(caption("QUIT", 0.42))),
-        link("Facebook", "Chat", INK),
-        link("Shop", "Cart", INK),
+        link("Facebook", "SpeechBubble", INK),
+        link("Shop", "Trolley", INK),
         link("SupportUs", "Heart", [0.9, 0.35, 0.3, 1]),
     ] + level_styles() + medal_styles()
     return {

@@ -32,45 +32,41 @@ PHASE_AREAS = [
 # ---- the words ----
 SAY = {
     "Sergeant Belt": [
-        "Keep your head down, Mac. This sand is no place to stand around.",
-        "Get up to the shingle by the seawall. Follow your compass.",
-        "There's an ammo box by the wall. Grab it, the whole section's short.",
-        "Then find me at the wall. Go!",
+        "Keep your head down, Mac. This sand's no place to stand around.",
+        "Get up to the shingle by the seawall. There's an ammo box there.",
+        "Grab it and find me at the wall. Go!",
     ],
     "Sergeant Wall": [
         "You made it. Good. Pass that ammo down the line.",
         "The lieutenant's further along the wall. He's got a job for you.",
     ],
     "Lieutenant Start": [
-        "Listen up. Jerry's got two machine-gun nests on the bluff, left of the draw.",
-        "Nobody gets off this beach till they're quiet.",
-        "There's a gap in the wire up ahead, but it's mined. Pull the mine first.",
+        "Two MG nests on the bluff, left of the draw. They've got us pinned.",
+        "There's a gap in the wire up ahead, but it's mined.",
+        "Crawl up there and pull the mine. Easy does it.",
     ],
     "Lieutenant Final": [
         "Nice work. The gap's open.",
-        "Now those two nests. Work up toward them and get the gunners.",
+        "Now those two nests. Get up close and knock out the gunners.",
         "Pick your shots and keep low.",
     ],
     "Sniper Start": [
         "Took one in the leg. I'm done for today.",
-        "Those two bunkers on the right have the whole draw covered.",
-        "Take my Springfield. Get the gunners from down here, through the scope.",
-        "Go on, take it.",
+        "Those bunkers on the right cover the whole draw. Take my Springfield.",
+        "Get the gunners from down here, through the scope.",
     ],
     "Sniper Final": [
         "Good shooting. That's both of them quiet.",
         "A medic went up the draw a while back. He'll need a hand.",
-        "Leave me here, I'll keep.",
     ],
     "Medic Start": [
-        "You there! I've got a man down by the rocks, can't shift him alone.",
-        "Carry him up to the aid station. Stay on the path, it's mined either side.",
-        "I'll meet you up there.",
+        "You there! I've got a man down by the rocks. Can't shift him alone.",
+        "Carry him up to the aid station. Stay on the path, it's mined.",
     ],
     "Medic Final": [
         "Set him down easy. Thanks, Mac. He'll make it.",
         "Take that Thompson off the crate. They'll want every gun up top.",
-        "The command post's on the plateau. The captain's waiting for you.",
+        "The captain's at the command post on the plateau. Go.",
     ],
     "Captain Point": [
         "Good to see a face from the beach.",
@@ -229,9 +225,13 @@ def phase4(g):
     n = "Phase 4"
     return {"name": n, "active": False, "children": [
         giver(g, "Captain", -126.2, 90.6, SEA),
-        point(g, n, "Command Post", -117, 90, (-118, 90, LAND), 4, nextObjective=mref(n, "Captain Point")),
+        # The last phase has no start point: its points ignore the mission state, so that they
+        # show when phase 3's mission runs on into it and also in a game resumed here. Their
+        # container is switched on only when the phase begins.
+        point(g, n, "Command Post", -117, 90, (-118, 90, LAND), 4, partOfLastMission=True,
+              nextObjective=mref(n, "Captain Point")),
         point(g, n, "Captain Point", -123.5, 90.2, (-124.3, 90.2, LAND), 4, final=True, standing=True,
-              previousObject=mref(n, "Command Post"), questGiver=mref(n, "Captain"),
+              partOfLastMission=True, previousObject=mref(n, "Command Post"), questGiver=mref(n, "Captain"),
               nextObjective=mref(n, "Last Word")),
         point(g, n, "Last Word", -124, 90.2, (-124.3, 90.2, LAND), 4, final=True, standing=True, endOfGame=True,
               partOfLastMission=True, previousObject=mref(n, "Captain Point"), questGiver=mref(n, "Captain")),
@@ -399,3 +399,27 @@ def write_all(write, assets):
           scripted_controller([(1, "Carry", "CarryingBodyHold")]),
           "The hands carrying the wounded man (\"Animation\" 1): the body is let down (MoveBody) and the\n"
           "rifle comes back (ChangeAnimator).")
+
+
+# ---- screenshot viewpoints: the mission's scene with the player already ashore ----
+
+SHOT_VIEWS = {
+    "mission_talk": ("the sergeant's conversation at the obstacle belt", (37.0, 40.2, LAND)),
+    "mission_compass": ("on the sand with the compass turned toward the sergeant", (46.0, 33.0, 300)),
+}
+
+
+def write_shots(write, folder, scene, ground):
+    import copy
+    for name, (what, (x, z, yaw)) in SHOT_VIEWS.items():
+        doc = copy.deepcopy(scene)
+        objs = doc["objects"]
+        craft = next(o for o in objs if o.get("name") == "Landing Craft")
+        craft["children"] = [c for c in craft["children"] if c.get("name") != "Player"]
+        objs.append({"template": "Player", "name": "Player",
+                     "transform": {"position": at(ground, x, z, 1.0), "rotation": [0, yaw, 0]},
+                     "components": [{"PlayerController": {"spawned": True, "xAngle": yaw, "yAngle": 12,
+                                                          "gunsThatCanBeUsed": GUNS_AT_LANDING}}]})
+        m = next(o for o in objs if o.get("name") == ROOT)
+        m["components"][0]["Phases"]["player"] = "@Player"
+        write(os.path.join(folder, name + ".yaml"), doc, f"Screenshot viewpoint: {what}.")

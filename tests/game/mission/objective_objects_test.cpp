@@ -127,6 +127,9 @@ TEST_F(ObjectiveObjectsTest, AStartConversationStartsTheMissionAndEndsWithContro
     EXPECT_FALSE(player->handAnim->gameObject().activeSelf());
     EXPECT_TRUE(giver->active);
     EXPECT_TRUE(giver->GetComponent<engine::Animator>()->GetBool("Talking"));
+    // The speaker's head faces the player's camera.
+    const engine::Vec3 toCamera = player->cam->position() - giver->head->position();
+    EXPECT_LT(engine::Angle(engine::Forward(giver->head->rotation()), toCamera), 1.0f);
     EXPECT_EQ(compass->target.get(), &next->transform());
     EXPECT_NEAR(player->transform().position().x, 1, 0.01f);  // on the slot
     EXPECT_TRUE(player->crouching);                          // not standing: crouched to talk
@@ -235,7 +238,7 @@ TEST_F(ObjectiveObjectsTest, TheConversationBoxAndButtonAt1920x1080) {
     EXPECT_NEAR(button.height, 140.07f, 0.01f);
     EXPECT_NEAR(button.y, 911.92f, 0.01f);
     EXPECT_EQ(pass->items[1].text, "");
-    EXPECT_EQ(p->skin->box.fontSize, 72);  // a fifteenth of the screen's height
+    EXPECT_EQ(p->skin->box.fontSize, 45);  // three lines clear the button
 }
 
 TEST_F(ObjectiveObjectsTest, AScriptedPointPlaysItsHandsSceneHandsOutItsObjectsAndGoes) {

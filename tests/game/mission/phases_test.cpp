@@ -183,10 +183,15 @@ TEST_F(PhasesTest, StoredWeaponFlagsOfAnotherLengthAreFittedToThePlayersWeapons)
 TEST_F(PhasesTest, PhaseListsShorterThanThePhasePointsAreRefusedAtLoad) {
     struct Case {
         const char* lists;
+        const char* where;
         const char* message;
     } cases[] = {
-        {"objectivesPerPhase: [{}]\n          phaseObjects: [\"@A\", \"@B\"]", "objectivesPerPhase has 1 entries for 2 phasePoints"},
-        {"objectivesPerPhase: [{}, {}]\n          phaseObjects: [\"@A\"]", "phaseObjects has 1 entries for 2 phasePoints"},
+        {"objectivesPerPhase: [{}]\n          phaseObjects: [\"@A\", \"@B\"]", "bad_phases.yaml:8:",
+         "objectivesPerPhase has 1 entries for 2 phasePoints"},
+        {"objectivesPerPhase: [{}, {}]\n          phaseObjects: [\"@A\"]", "bad_phases.yaml:8:",
+         "phaseObjects has 1 entries for 2 phasePoints"},
+        {"objectivesPerPhase: [{objectivesInPhase: [{destroyObject: \"@Nowhere\"}]}, {}]\n          "
+         "phaseObjects: [\"@A\", \"@B\"]", "bad_phases.yaml:10:", "nothing at \"@Nowhere\""},
     };
     for (const Case& c : cases) {
         std::string text = std::string("objects:\n  - name: A\n    components: [BoxCollider]\n  - name: B\n"
@@ -195,7 +200,7 @@ TEST_F(PhasesTest, PhaseListsShorterThanThePhasePointsAreRefusedAtLoad) {
                            c.lists + "\n";
         std::string error;
         EXPECT_EQ(engine::ParseScene(text, "bad_phases.yaml", &world.assets, error), nullptr) << c.message;
-        EXPECT_NE(error.find("bad_phases.yaml:8:"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.where), std::string::npos) << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
 }
