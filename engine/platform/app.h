@@ -62,6 +62,9 @@ public:
     void AddEventHandler(std::function<void(const SDL_Event&)> handler);
     // Frames run so far.
     int frame() const { return frame_; }
+    // Called after each frame has been presented (swapped and paced), with the frame count;
+    // for measuring tools.
+    void SetFrameObserver(std::function<void(App&)> observer) { observer_ = std::move(observer); }
     // Bounds the frames queued on the GL context (one in flight besides the one being built).
     const FramePacer& pacer() const { return pacer_; }
 
@@ -82,6 +85,7 @@ private:
     unsigned offscreenColor_ = 0, offscreenDepth_ = 0;
     std::vector<std::function<void(const SDL_Event&)>> eventHandlers_;
     FramePacer pacer_;
+    std::function<void(App&)> observer_;
     int frame_ = 0;
     bool quit_ = false;
 };
