@@ -113,18 +113,20 @@ void main() {
 
 // The sky sits on the far plane and is drawn after the opaque meshes with the depth test on,
 // so that its costly shading runs only on the pixels that nothing covers.
+// The view ray is carried to the pixels as a homogeneous far-plane point, which is linear
+// across the screen: the pixels divide, they do not multiply by the inverse matrix.
 const char* kSkyVertex = R"(
-out vec2 vUv;
+uniform mat4 uInvViewProj;
+out vec4 vFar;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUv = p;
+    vFar = uInvViewProj * vec4(p * 2.0 - 1.0, 1.0, 1.0);
     gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
-in vec2 vUv;
-uniform mat4 uInvViewProj;
+in vec4 vFar;
 uniform vec3 uCamPos;
 uniform vec3 uSky;
 uniform vec3 uHorizon;
@@ -143,8 +145,7 @@ uniform float uTime;
 uniform sampler2D uNoise;
 layout(location = 0) out vec4 oColor;
 void main() {
-    vec4 p = uInvViewProj * vec4(vUv * 2.0 - 1.0, 1.0, 1.0);
-    vec3 dir = normalize(p.xyz / p.w - uCamPos);
+    vec3 dir = normalize(vFar.xyz / vFar.w - uCamPos);
     float up = dir.y;
     vec3 c = mix(uHorizon, uSky, pow(clamp(up, 0.0, 1.0), 0.6));
     float s = dot(dir, uSunDir);
@@ -347,7 +348,9 @@ unsigned UploadImage(const std::vector<TextureImage>& levels, bool repeat) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // One mip level per sample: on a software renderer a trilinear fetch costs twice as much,
+    // and these soft patterns show no seams between levels.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     return tex;
 }
 
