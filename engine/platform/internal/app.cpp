@@ -265,6 +265,7 @@ int App::Run() {
         }
         if (hasWindow()) SDL_GL_SwapWindow(window_);
         if (glContext_) pacer_.EndFrame();
+        if (observer_) observer_(*this);
     }
 
     if (!options_.screenshot.empty() && frame_ == 0 && !WriteScreenshot(options_.screenshot, error)) {

@@ -17,6 +17,8 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/water.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -109,9 +111,22 @@ void main() {
 }
 )";
 
-const char* kSkyFragment = R"(
-in vec2 vUv;
+// The sky sits on the far plane and is drawn after the opaque meshes with the depth test on,
+// so that its costly shading runs only on the pixels that nothing covers.
+// The view ray is carried to the pixels as a homogeneous far-plane point, which is linear
+// across the screen: the pixels divide, they do not multiply by the inverse matrix.
+const char* kSkyVertex = R"(
 uniform mat4 uInvViewProj;
+out vec4 vFar;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vFar = uInvViewProj * vec4(p * 2.0 - 1.0, 1.0, 1.0);
+    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec4 vFar;
 uniform vec3 uCamPos;
 uniform vec3 uSky;
 uniform vec3 uHorizon;
@@ -130,8 +145,7 @@ uniform float uTime;
 uniform sampler2D uNoise;
 layout(location = 0) out vec4 oColor;
 void main() {
-    vec4 p = uInvViewProj * vec4(vUv * 2.0 - 1.0, 1.0, 1.0);
-    vec3 dir = normalize(p.xyz / p.w - uCamPos);
+    vec3 dir = normalize(vFar.xyz / vFar.w - uCamPos);
     float up = dir.y;
     vec3 c = mix(uHorizon, uSky, pow(clamp(up, 0.0, 1.0), 0.6));
     float s = dot(dir, uSunDir);
@@ -334,9 +348,33 @@ unsigned UploadImage(const std::vector<TextureImage>& levels, bool repeat) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // One mip level per sample: on a software renderer a trilinear fetch costs twice as much,
+    // and these soft patterns show no seams between levels.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     return tex;
 }
+
+// Adds the time of one pass to `ms` when pass timing is on: waits for the work queued before
+// it and after it, so that a software renderer's deferred drawing is counted where it belongs.
+class PassTimer {
+public:
+    PassTimer(bool on, float& ms) : on_(on), ms_(ms) {
+        if (on_) glFinish(), start_ = SDL_GetPerformanceCounter();
+    }
+    ~PassTimer() {
+        if (!on_) return;
+        glFinish();
+        ms_ += static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - start_) * 1000.0 /
+                                  static_cast<double>(SDL_GetPerformanceFrequency()));
+    }
+    PassTimer(const PassTimer&) = delete;
+    PassTimer& operator=(const PassTimer&) = delete;
+
+private:
+    bool on_;
+    float& ms_;
+    Uint64 start_ = 0;
+};
 
 }  // namespace
 
@@ -383,7 +421,7 @@ bool GLRenderer::Init(std::string& error) {
     gles_ = CurrentContextIsGLES();
     std::string fog = kFog;
     if (!meshShader_.Compile("mesh", kMeshVertex, fog + kMeshFragment, gles_, error) ||
-        !skyShader_.Compile("sky", kFullScreenVertex, kSkyFragment, gles_, error) ||
+        !skyShader_.Compile("sky", kSkyVertex, kSkyFragment, gles_, error) ||
         !waterShader_.Compile("water", kWaterVertex, fog + kWaterFragment, gles_, error) ||
         !billboardShader_.Compile("billboard", kBillboardVertex, fog + kBillboardFragment, gles_, error) ||
         !overlayShader_.Compile("overlay", kFullScreenVertex, kOverlayFragment, gles_, error))
@@ -586,6 +624,7 @@ void GLRenderer::DrawCamera(const RenderSystem& rs, const Camera& cam, platform:
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, w, h);
     glDepthMask(GL_TRUE);
+    bool drawSky = false;
     switch (cam.clearFlags) {
         case CameraClearFlags::Skybox:
             if (f.underwater) {
@@ -593,8 +632,7 @@ void GLRenderer::DrawCamera(const RenderSystem& rs, const Camera& cam, platform:
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             } else {
                 glClear(GL_DEPTH_BUFFER_BIT);
-                DrawSky(f);
-                ++stats.drawCalls;
+                drawSky = true;  // after the opaque meshes
             }
             break;
         case CameraClearFlags::SolidColor:
@@ -605,10 +643,17 @@ void GLRenderer::DrawCamera(const RenderSystem& rs, const Camera& cam, platform:
         case CameraClearFlags::Nothing: break;
     }
 
-    DrawMeshes(f, stats);
-    DrawWater(f, stats);
-    DrawBillboards(f, stats);
+    DrawMeshes(f, stats, drawSky);
+    {
+        PassTimer timer(rs.passTiming(), stats.waterMs);
+        DrawWater(f, stats);
+    }
+    {
+        PassTimer timer(rs.passTiming(), stats.billboardMs);
+        DrawBillboards(f, stats);
+    }
 
+    PassTimer timer(rs.passTiming(), stats.overlayMs);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     if (f.underwater) {
@@ -621,7 +666,8 @@ void GLRenderer::DrawCamera(const RenderSystem& rs, const Camera& cam, platform:
 }
 
 void GLRenderer::DrawSky(Frame& f) {
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -649,9 +695,10 @@ void GLRenderer::DrawSky(Frame& f) {
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
 }
 
-void GLRenderer::DrawMeshes(Frame& f, RenderSystem::Stats& stats) {
+void GLRenderer::DrawMeshes(Frame& f, RenderSystem::Stats& stats, bool skyAfterOpaque) {
     std::vector<MeshItem> opaque, blended;
     for (Renderer* r : f.rs->renderers()) {
         auto* mr = dynamic_cast<MeshRenderer*>(r);
@@ -660,7 +707,7 @@ void GLRenderer::DrawMeshes(Frame& f, RenderSystem::Stats& stats) {
         std::shared_ptr<const Mesh> mesh = mr->sharedMesh();
         Mat4 model = mr->meshToWorld();
         Bounds b = MeshRenderer::WorldBounds(mesh->bounds, model);
-        if (!f.frustum.Intersects(b)) continue;
+        if (f.rs->culling() && !f.frustum.Intersects(b)) continue;
         float keep = f.LodKeep(*mr);
         if (keep == 0) continue;
         MeshItem item;
@@ -678,9 +725,33 @@ void GLRenderer::DrawMeshes(Frame& f, RenderSystem::Stats& stats) {
         tail[6] = keep, tail[7] = mr->material.unlit ? 1.0f : 0.0f;
         (mr->material.transparent() ? blended : opaque).push_back(std::move(item));
     }
+    // Front to back, as far as batching allows: each batch (one mesh and texture) nearest
+    // first, and batches by their nearest instance. Whatever is hidden then fails the depth
+    // test before it is shaded; the ground, whose middle is far away, comes late.
     std::sort(opaque.begin(), opaque.end(), [](const MeshItem& a, const MeshItem& b) {
-        return a.mesh.get() != b.mesh.get() ? a.mesh.get() < b.mesh.get() : a.texture < b.texture;
+        if (a.mesh.get() != b.mesh.get()) return a.mesh.get() < b.mesh.get();
+        if (a.texture != b.texture) return a.texture < b.texture;
+        return a.distance < b.distance;
     });
+    {
+        std::vector<std::pair<size_t, size_t>> batches;  // [start, end)
+        for (size_t start = 0; start < opaque.size();) {
+            size_t end = start + 1;
+            while (end < opaque.size() && opaque[end].mesh == opaque[start].mesh &&
+                   opaque[end].texture == opaque[start].texture)
+                ++end;
+            batches.emplace_back(start, end);
+            start = end;
+        }
+        std::stable_sort(batches.begin(), batches.end(), [&](const auto& a, const auto& b) {
+            return opaque[a.first].distance < opaque[b.first].distance;
+        });
+        std::vector<MeshItem> ordered;
+        ordered.reserve(opaque.size());
+        for (auto [start, end] : batches)
+            for (size_t i = start; i < end; ++i) ordered.push_back(std::move(opaque[i]));
+        opaque = std::move(ordered);
+    }
     std::stable_sort(blended.begin(), blended.end(),
                      [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
 
@@ -727,13 +798,26 @@ void GLRenderer::DrawMeshes(Frame& f, RenderSystem::Stats& stats) {
                                     static_cast<GLsizei>(end - start));
             ++stats.drawCalls;
             stats.instances += static_cast<int>(end - start);
+            stats.triangles += static_cast<long long>(g.indexCount / 3) * static_cast<long long>(end - start);
             start = end;
         }
     };
 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    drawList(opaque);
+    {
+        PassTimer timer(f.rs->passTiming(), stats.meshMs);
+        drawList(opaque);
+    }
+    if (skyAfterOpaque) {
+        PassTimer timer(f.rs->passTiming(), stats.skyMs);
+        DrawSky(f);
+        ++stats.drawCalls;
+        p.Use();
+        glEnable(GL_CULL_FACE);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    PassTimer timer(f.rs->passTiming(), stats.meshMs);
     if (!blended.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -748,7 +832,7 @@ void GLRenderer::DrawWater(Frame& f, RenderSystem::Stats& stats) {
     bool any = false;
     for (Renderer* r : f.rs->renderers()) {
         auto* water = dynamic_cast<Water*>(r);
-        if (!water || !water->isActiveAndEnabled() || !f.rs->IsVisibleTo(*water, *f.cam)) continue;
+        if (!water || !water->isActiveAndEnabled() || !f.rs->Draws(*water, *f.cam)) continue;
         ShaderProgram& p = waterShader_;
         if (!any) {
             any = true;
@@ -776,6 +860,7 @@ void GLRenderer::DrawWater(Frame& f, RenderSystem::Stats& stats) {
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
+        stats.triangles += g.indexCount / 3;
     }
     if (any) glDisable(GL_BLEND);
     glBindVertexArray(0);
@@ -800,7 +885,7 @@ void GLRenderer::DrawBillboards(Frame& f, RenderSystem::Stats& stats) {
         if (!r->isActiveAndEnabled()) continue;
         if (auto* ps = dynamic_cast<ParticleSystem*>(r)) {
             const ParticleEffect* e = ps->resolvedEffect();
-            if (!e || ps->particles().empty() || !f.rs->IsVisibleTo(*ps, *f.cam)) continue;
+            if (!e || ps->particles().empty() || !f.rs->Draws(*ps, *f.cam)) continue;
             const SpriteAtlas* atlas = FindAtlas(e->atlas);
             unsigned tex = AtlasTexture(e->atlas);
             if (!atlas || !tex) continue;
@@ -818,7 +903,7 @@ void GLRenderer::DrawBillboards(Frame& f, RenderSystem::Stats& stats) {
             }
         } else if (auto* sr = dynamic_cast<SpriteRenderer*>(r)) {
             const SpriteAtlas* atlas = FindAtlas(sr->sprite.atlas);
-            if (!atlas || !f.rs->IsVisibleTo(*sr, *f.cam) || f.LodKeep(*sr) == 0) continue;
+            if (!atlas || !f.rs->Draws(*sr, *f.cam) || f.LodKeep(*sr) == 0) continue;
             unsigned tex = AtlasTexture(sr->sprite.atlas);
             Vec3 s = sr->transform().lossyScale();
             Vec3 ax, ay;

@@ -3,8 +3,8 @@
 // frame. One per RenderSystem, made when a context is first current. Internal to
 // engine/render.
 //
-// Per camera, in order of depth: clear (or the sky), opaque meshes in instanced batches, the
-// water, blended meshes back to front, particles and sprites (blended ones back to front,
+// Per camera, in order of depth: clear, opaque meshes in instanced batches (near batches
+// first), the sky where they left the background, blended meshes back to front, the water, particles and sprites (blended ones back to front,
 // then additive ones), the underwater tint, and the camera's screen overlays. Overlays on no
 // camera follow every camera. The GL state is left at its defaults (no depth test, blending
 // or culling; program and vertex array 0), with the frame target bound, for the GUI.
@@ -33,6 +33,8 @@ public:
     GLRenderer& operator=(const GLRenderer&) = delete;
 
     void Draw(const RenderSystem& rs, platform::FrameTarget target, RenderSystem::Stats& stats);
+    // The program opaque meshes are drawn with (for benchmarks that draw the same way).
+    unsigned meshProgram() const { return meshShader_.id(); }
 
 private:
     GLRenderer() = default;
@@ -52,7 +54,8 @@ private:
     void DrawCamera(const RenderSystem& rs, const class Camera& cam, platform::FrameTarget target,
                     RenderSystem::Stats& stats);
     void DrawSky(Frame& f);
-    void DrawMeshes(Frame& f, RenderSystem::Stats& stats);
+    // Opaque meshes, then the sky when asked (it fills what they left), then blended meshes.
+    void DrawMeshes(Frame& f, RenderSystem::Stats& stats, bool skyAfterOpaque);
     void DrawWater(Frame& f, RenderSystem::Stats& stats);
     void DrawBillboards(Frame& f, RenderSystem::Stats& stats);
     void DrawOverlay(Vec4 color, float strength, int blend, int shape);

@@ -75,6 +75,13 @@ bool RenderSystem::IsVisibleTo(const Renderer& r, const Camera& camera) const {
     return !group || !group->isActiveAndEnabled() || group->Shows(camera, r);
 }
 
+bool RenderSystem::Draws(const Renderer& r, const Camera& camera) const {
+    if (culling_) return IsVisibleTo(r, camera);
+    if (!camera.DrawsLayer(r.gameObject().layer())) return false;
+    const LODGroup* group = r.GetComponentInParent<LODGroup>();
+    return !group || !group->isActiveAndEnabled() || group->Shows(camera, r);
+}
+
 bool RenderSystem::IsVisible(const Renderer& r) const {
     if (!r.alive() || !r.isActiveAndEnabled()) return false;
     for (Camera* c : cameras_)

@@ -56,6 +56,13 @@ public:
 
     bool IsVisible(const Renderer& r) const;
     bool IsVisibleTo(const Renderer& r, const Camera& camera) const;
+    // Culling by the view volume, on by default. Off, everything the layer mask and LOD groups
+    // allow is drawn: the same picture at a higher cost (tests compare the two).
+    void SetCulling(bool on) { culling_ = on; }
+    bool culling() const { return culling_; }
+    // Whether the renderer draws `r` for `camera`: IsVisibleTo, without the view-volume test
+    // while culling is off.
+    bool Draws(const Renderer& r, const Camera& camera) const;
 
     // Where the picture goes when no App supplies the frame target (tests with their own
     // context). Width 0 means "ask the App".
@@ -74,8 +81,17 @@ public:
         int drawCalls = 0;
         int instances = 0;
         int particles = 0;
+        long long triangles = 0;  // of meshes and water, as submitted
+        // Milliseconds per pass, measured only while pass timing is on (each pass is then
+        // waited for, which makes the frame slower): sky, opaque and blended meshes, water,
+        // particles and sprites, overlays.
+        float skyMs = 0, meshMs = 0, waterMs = 0, billboardMs = 0, overlayMs = 0;
     };
+    void SetPassTiming(bool on) { passTiming_ = on; }
+    bool passTiming() const { return passTiming_; }
     const Stats& stats() const { return stats_; }
+    // The GL side, once a frame was drawn with a context; null before or without one.
+    const GLRenderer* glRenderer() const { return gl_.get(); }
 
     // The textures made on a worker thread since this system was made with a context current;
     // empty when they were already taken or were made for another size.
@@ -105,6 +121,8 @@ private:
     platform::FrameTarget target_;
     std::vector<std::string> captures_;
     Stats stats_;
+    bool passTiming_ = false;
+    bool culling_ = true;
     Rng random_{0x5eed};
     mutable std::future<TextureSet> textureSet_;
 };
