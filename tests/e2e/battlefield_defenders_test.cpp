@@ -16,7 +16,6 @@
 #include "tests/support/run_game.h"
 #include "tests/support/world_fixture.h"
 
-#include <regex>
 
 namespace {
 
@@ -106,13 +105,17 @@ TEST(DefendersRun, ALongOmahaRunAnswersEveryBodyEvent) {
     EXPECT_NE(run.output.find("ReloadNoise"), std::string::npos) << "allied riflemen reloaded by their clip";
 }
 
-// Alive soldiers of each kind in a dump.
+// Alive soldiers of each kind in a dump: each soldier's "dead" field within its component.
 std::pair<int, int> Alive(const std::string& json) {
-    static const std::regex soldier(R"re("type":"(Enemies|NewAlly)"[^}]*?"dead":(true|false))re");
     int enemies = 0, allies = 0;
-    for (auto it = std::sregex_iterator(json.begin(), json.end(), soldier); it != std::sregex_iterator(); ++it) {
-        if ((*it)[2] != "false") continue;
-        ((*it)[1] == "Enemies" ? enemies : allies) += 1;
+    for (const char* kind : {"Enemies", "NewAlly"}) {
+        const std::string type = std::string("\"type\":\"") + kind + "\"";
+        for (size_t at = json.find(type); at != std::string::npos; at = json.find(type, at + 1)) {
+            size_t dead = json.find("\"dead\":", at), end = json.find('}', at);
+            if (dead == std::string::npos || dead > end) continue;
+            if (json.compare(dead + 7, 5, "false") != 0) continue;
+            (kind[0] == 'E' ? enemies : allies) += 1;
+        }
     }
     return {enemies, allies};
 }
