@@ -12,9 +12,10 @@ struct GameRun {
 };
 
 // Runs `landfall` with `args`; extra environment entries ("NAME=value") are added to ours.
-// The child is killed after `timeoutSeconds`.
+// The child is killed after `timeoutSeconds`: long enough for the longest run under the
+// sanitizers on a two-core machine, so that only a hang ends there.
 GameRun RunGame(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-                int timeoutSeconds = 120);
+                int timeoutSeconds = 600);
 
 // A fresh empty directory under the system temp dir, for data dirs and output files.
 std::string MakeTempDir(const std::string& prefix);
