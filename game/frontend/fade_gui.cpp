@@ -2,6 +2,7 @@
 
 #include "game/frontend/fade.h"
 #include "game/frontend/tween.h"
+#include "game/mission/end_of_game.h"
 #include "game/player/hand_anim_events.h"
 #include "game/player/player_controller.h"
 
@@ -103,7 +104,9 @@ engine::Routine FadeGUI::Intro() {
         typing = false;
     }
 
-    StartCoroutine(Fade::FadeScreen(0, 2));
+    // The closing sequence holds its own half-dark veil over the menu scene, and draws its
+    // typed text at the veil's alpha: fading the screen clear would wipe both.
+    if (!InMenu() || !FindObjectOfType<EndOfGame>()) StartCoroutine(Fade::FadeScreen(0, 2));
     StartCoroutine(Fade::FadeAudio(1, 2));
     co_await engine::WaitSeconds(2);
 

@@ -6,6 +6,7 @@
 #include "game/ai/new_ally.h"
 #include "game/ai/turret.h"
 #include "game/combat/entity.h"
+#include "game/player/player_controller.h"
 
 #if __has_include("engine/data/internal/yaml_scene_source.h")
 #include "engine/data/internal/yaml_scene_source.h"
@@ -91,6 +92,24 @@ TEST_F(DefendersTest, OmahaHoldsBothSidesAndTheFourGuns) {
     EXPECT_FALSE(physics.LayersCollide(layer, world.Find("Battlefield/Water Volume")->layer()));
     EXPECT_TRUE(physics.LayersCollide(layer, 0)) << "the ground, walls and soldiers";
     EXPECT_TRUE(physics.LayersCollide(layer, world.assets.Get<engine::Template>("Player")->root->layer()));
+}
+
+TEST_F(DefendersTest, TheEnemiesTargetTagNamesThePlayerAndItsFreshCopies) {
+    Load("Omaha");
+    auto* player = world.FindObjectOfType<PlayerController>();
+    ASSERT_NE(player, nullptr);
+    auto fresh = world.assets.Get<engine::Template>("Player");
+    ASSERT_TRUE(fresh);
+    for (Enemies* e : world.FindObjectsOfType<Enemies>()) {
+        EXPECT_TRUE(player->gameObject().CompareTag(e->targetTag)) << e->gameObject().path() << " never fires at the player";
+        EXPECT_EQ(fresh->root->tag(), e->targetTag) << "a respawned player is out of " << e->gameObject().path() << "'s sight";
+    }
+    for (Turret* t : world.FindObjectsOfType<Turret>()) {
+        if (t->playerIsTarget) continue;
+        EXPECT_TRUE(player->gameObject().CompareTag(t->targetTag)) << t->gameObject().path();
+    }
+    // The squad's side does not shoot its own.
+    for (NewAlly* a : world.FindObjectsOfType<NewAlly>()) EXPECT_FALSE(player->gameObject().CompareTag(a->targetTag));
 }
 
 TEST(DefendersRun, ALongOmahaRunAnswersEveryBodyEvent) {

@@ -71,10 +71,14 @@ TEST_F(BattlefieldTest, OmahaHoldsTheBattlefieldAndTheCraftWithItsSquad) {
     engine::GameObject* hit = FindAny("Landing Craft/Hit");
     ASSERT_NE(hit, nullptr);
     EXPECT_FALSE(hit->activeSelf());
-    int squad = 0;
-    for (engine::Transform* child : craft->transform().children())
-        if (child->gameObject().CompareTag("Ally")) ++squad;
+    // The player rides with the six riflemen, on their side.
+    int squad = 0, player = 0;
+    for (engine::Transform* child : craft->transform().children()) {
+        if (!child->gameObject().CompareTag("Ally")) continue;
+        ++(child->gameObject().name() == "Player" ? player : squad);
+    }
     EXPECT_EQ(squad, 6);
+    EXPECT_EQ(player, 1);
     EXPECT_EQ(world.FindGameObjectsWithTag("RifleSpawn").size(), 6u);
     EXPECT_GE(world.FindGameObjectsWithTag("Bomb").size(), 1u);
     EXPECT_GE(world.FindGameObjectsWithTag("BoatSpawns").size(), 1u);

@@ -15,6 +15,9 @@
 #include "engine/input/internal/input_script.h"
 #include "tests/support/prefs_fixture.h"
 
+#include <algorithm>
+#include <map>
+
 namespace {
 
 const std::string kAssets = LANDFALL_ASSETS_DIR;
@@ -111,15 +114,28 @@ TEST_F(LandingRun, FromTheCraftThroughTheFallAndAshoreToASecondLife) {
     EXPECT_EQ(engine::Prefs::GetInt(SavedData::kDeaths), 1);
     RunTo(3052 + 5 * 60);
     ASSERT_TRUE(p->dead);
-    RunTo(3052 + 7 * 60);
+    // The beach is under fire: a rifleman may fall on the way in, so the squad is counted
+    // and its places kept until the frame the player goes on as one of them.
+    std::map<Allies*, engine::Vec3> lastSeen;
+    while (Player() == p && world.time.frameCount < 3052 + 7 * 60) {
+        lastSeen.clear();
+        for (Allies* a : Squad()) lastSeen[a] = a->transform().position();
+        Step();
+    }
     p = Player();
     ASSERT_NE(p, nullptr);
     EXPECT_FALSE(p->dead);
     EXPECT_FLOAT_EQ(p->health, p->maxHealth);
-    EXPECT_EQ(Squad().size(), 5u);
-    float nearest = 1000;
-    for (Allies* a : Squad()) nearest = std::min(nearest, glm::length(a->transform().position() - p->transform().position()));
-    EXPECT_LT(nearest, 6);  // standing where the squad stands
+    EXPECT_EQ(Squad().size(), lastSeen.size() - 1);
+    Allies* taken = nullptr;
+    for (auto& entry : lastSeen) {
+        Allies* a = entry.first;
+        auto squad = Squad();
+        if (std::find(squad.begin(), squad.end(), a) == squad.end()) taken = a;
+    }
+    ASSERT_NE(taken, nullptr) << "one rifleman left the squad to be the player";
+    engine::Vec3 off = lastSeen[taken] - p->transform().position();
+    EXPECT_LT(glm::length(engine::Vec2(off.x, off.z)), 1.5f);  // standing where he stood
     EXPECT_GT(p->transform().position().y, 2.5f);
 }
 

@@ -10,6 +10,7 @@
 #include "game/player/player_controller.h"
 #include "game/progress/saved_data.h"
 
+#include "engine/audio/audio_listener.h"
 #include "engine/data/internal/yaml_scene_source.h"
 #include "tests/support/prefs_fixture.h"
 #include "tests/support/run_game.h"
@@ -144,6 +145,17 @@ TEST_F(EndOfGameTest, TheCameraGlidesCutsAndGlidesWhileBothSentencesAreTypedThen
     EXPECT_EQ(Fade::alphaVal, 1);
     EXPECT_EQ(world.scenes.activeSceneName(), "Main Menu");
     EXPECT_NE(world.Find("Fresh Menu"), nullptr);
+}
+
+TEST_F(EndOfGameTest, TheMenusOverlayLeavesTheVeilAndTheFirstSentenceShowing) {
+    // The closing sequence runs in the menu scene, whose overlay fades the menu in on its own.
+    std::string error;
+    ASSERT_TRUE(world.scenes.LoadSceneNow("Main Menu", error)) << error;
+    Start();
+    StepSeconds(4);  // past the overlay's one-second wait and two-second fade
+    EXPECT_NEAR(Fade::alphaVal, 0.5f, 1e-4f) << "the typed text is drawn at the veil's alpha";
+    EXPECT_EQ(engine::AudioListener::volume(), 1) << "the typing is heard";
+    EXPECT_FALSE(end->typedWords.empty());
 }
 
 TEST_F(EndOfGameTest, TextShorterThanTheMoveStaysUntilTheFade) {
