@@ -8,6 +8,7 @@ namespace {
 const ClassInfo& MakeComponentClass() {
     static ClassInfo info;
     info.name = "Component";
+    info.type = &typeid(Component);
     info.isInstance = [](const Component&) { return true; };
     info.hooks = ~0u;  // a class without its own table: call every hook
     return info;

@@ -11,11 +11,30 @@
 
 namespace engine {
 
+template <class T>
+T* Component::Cast(Component* c) {
+    using U = std::remove_cv_t<T>;
+    if (const ClassInfo* cls = c->exactClass_) {
+        int index = detail::LookupType<U>();
+        if (index < ClassInfo::kLookupTypes) {
+            std::atomic<uint8_t>& slot = cls->lookups[static_cast<size_t>(index)];
+            uint8_t known = slot.load(std::memory_order_relaxed);
+            if (known == 0) {
+                known = dynamic_cast<U*>(c) ? 1 : 2;
+                slot.store(known, std::memory_order_relaxed);
+            }
+            if (known == 2) return nullptr;
+            // A component class is a plain base away; an interface beside it needs the cast.
+            if constexpr (std::is_base_of_v<Component, U>) return static_cast<U*>(c);
+        }
+    }
+    return dynamic_cast<U*>(c);
+}
 
 template <class T>
 T* GameObject::GetComponent() const {
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = Component::Cast<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -23,7 +42,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = Component::Cast<T>(c.get())) out.push_back(t);
     return out;
 }
 
@@ -38,7 +57,7 @@ template <class T, class Fn>
 void GameObject::VisitTree(bool includeInactive, Fn&& fn) const {
     if (!includeInactive && !activeInHierarchy()) return;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()))
+        if (auto* t = Component::Cast<T>(c.get()))
             if (!fn(t)) return;
     for (int i = 0; i < transform_->childCount(); ++i)
         transform_->GetChild(i)->gameObject().VisitTree<T>(includeInactive, fn);
@@ -69,7 +88,7 @@ template <class T>
 T* World::FindObjectOfType() const {
     for (Component* c : components_) {
         if (!c->alive()) continue;
-        if (auto* t = dynamic_cast<T*>(c))
+        if (auto* t = Component::Cast<T>(c))
             if (c->gameObject().activeInHierarchy()) return t;
     }
     return nullptr;
@@ -80,7 +99,7 @@ std::vector<T*> World::FindObjectsOfType() const {
     std::vector<T*> out;
     for (Component* c : components_) {
         if (!c->alive()) continue;
-        if (auto* t = dynamic_cast<T*>(c))
+        if (auto* t = Component::Cast<T>(c))
             if (c->gameObject().activeInHierarchy()) out.push_back(t);
     }
     return out;
@@ -157,6 +176,7 @@ const ClassInfo& BuildClass(const char* qualifiedName) {
         info->create = []() -> std::shared_ptr<Component> { return std::make_shared<C>(); };
     }
     info->isInstance = [](const Component& c) { return dynamic_cast<const C*>(&c) != nullptr; };
+    info->type = &typeid(C);
     info->hooks = C::LfOverriddenHooks();
     ClassBuilder<C> builder(*info);
     Reflector<C>::Describe(builder);

@@ -123,7 +123,13 @@ protected:
 private:
     friend class GameObject;
     friend class World;
+    // dynamic_cast<T*>(c), answered from the class's lookup table when it can be.
+    template <class T>
+    static T* Cast(Component* c);
+
     GameObject* object_ = nullptr;
+    // Set on attaching when the dynamic type is exactly its reflected class.
+    const ClassInfo* exactClass_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool onEnableCalled_ = false;

@@ -54,7 +54,9 @@ std::string GameObject::path() const {
 
 void GameObject::Attach(std::shared_ptr<Component> c) {
     c->object_ = this;
-    c->hooks_ = c->GetClass().hooks;
+    const ClassInfo& cls = c->GetClass();
+    c->hooks_ = cls.hooks;
+    c->exactClass_ = cls.type && typeid(*c) == *cls.type ? &cls : nullptr;
     Component* raw = c.get();
     components_.push_back(std::move(c));
     if (!transform_) transform_ = static_cast<Transform*>(raw);

@@ -41,6 +41,13 @@ std::map<std::string, const ClassInfo*, std::less<>>& Registry() {
 }
 }  // namespace
 
+namespace detail {
+int NextLookupType() {
+    static std::atomic<int> next{0};
+    return next++;
+}
+}  // namespace detail
+
 bool ClassInfo::IsA(const ClassInfo& other) const {
     for (const ClassInfo* c = this; c; c = c->base)
         if (c == &other) return true;

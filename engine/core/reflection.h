@@ -22,6 +22,7 @@
 #include "engine/core/ref.h"
 #include "engine/math/math.h"
 
+#include <atomic>
 #include <concepts>
 #include <cstddef>
 #include <functional>
@@ -29,6 +30,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -127,6 +129,16 @@ public:
     enum Hook : unsigned { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4, kOnGUI = 8 };
     unsigned hooks = ~0u;
     bool (*isInstance)(const Component&) = nullptr;
+    // The C++ class itself: a component whose dynamic type is exactly this one may use
+    // `lookups` (a subclass without a table of its own reports its base's info).
+    const std::type_info* type = nullptr;
+    // Whether a component of exactly this class is a T, for the typed lookups (GetComponent,
+    // FindObjectOfType...), by the lookup index of T: 0 not yet known, 1 yes, 2 no. The first
+    // lookup of each pair asks dynamic_cast and keeps the answer, so later ones cost a load
+    // instead of a walk of the type tree, whose misses compare mangled names. Relaxed atomics:
+    // every writer of a slot writes the same answer.
+    static constexpr int kLookupTypes = 1024;
+    std::unique_ptr<std::atomic<uint8_t>[]> lookups{new std::atomic<uint8_t>[kLookupTypes]()};
 
     bool IsA(const ClassInfo& other) const;
     // Fields of the base classes first, then this class's.
@@ -185,6 +197,14 @@ void CopyAssign(void* d, const void* s) {
 }
 
 bool IsGameObject(const Object* o);
+
+// A small index per type that components are looked up by (see ClassInfo::lookups).
+int NextLookupType();
+template <class T>
+int LookupType() {
+    static const int index = NextLookupType();
+    return index;
+}
 
 template <class T>
 TypeDesc MakeType() {
