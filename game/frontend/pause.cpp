@@ -2,6 +2,7 @@
 
 #include "game/frontend/fade.h"
 #include "game/frontend/fade_gui.h"
+#include "game/frontend/user_settings.h"
 #include "game/player/player_controller.h"
 
 #include "engine/gui/gui.h"
@@ -16,13 +17,38 @@ void Pause::Start() {
     }
     pC = GetComponent<PlayerController>();
     guiCol = engine::GUI::color;
+    // The player's remembered sensitivity, once a run: the player object is replaced many
+    // times, and the hands' events change the value in between.
+    if (!sensitivityApplied) PlayerController::aimSensitivity = UserSettings::Get().lookSensitivity;
+    sensitivityApplied = true;
+}
+
+void Pause::RememberSensitivity() {
+    if (!paused) {
+        shownSensitivity_ = -1;
+        return;
+    }
+    if (shownSensitivity_ < 0) shownSensitivity_ = PlayerController::aimSensitivity;
+    UserSettings& s = UserSettings::Get();
+    // Only a value the player moved the slider to: the zoom's own 20 is not a choice.
+    if (PlayerController::aimSensitivity != shownSensitivity_ && PlayerController::aimSensitivity >= 40 &&
+        PlayerController::aimSensitivity != s.lookSensitivity) {
+        s.lookSensitivity = PlayerController::aimSensitivity;
+        dirty_ = true;
+    }
 }
 
 void Pause::Update() {
     using engine::Input;
+    RememberSensitivity();  // the slider moved in the last GUI pass
     if ((Input::GetKeyDown(engine::Key::P) || Input::GetButtonDown(engine::GamepadButton::Start)) && Fade::alphaVal == 0)
         paused = !paused;
     if (paused) Navigate();
+    // Written once the panel closes rather than at every step of a drag.
+    if (!paused && dirty_) {
+        UserSettings::Get().Save();
+        dirty_ = false;
+    }
     engine::Time::SetTimeScale(paused ? 0.0f : 1.0f);
 }
 
@@ -65,6 +91,8 @@ engine::Routine Pause::ChangeSelectionUD(int i) {
 
 void Pause::Quit() {
     paused = !paused;
+    if (dirty_) UserSettings::Get().Save();
+    dirty_ = false;
     if (auto* overlay = FindObjectOfType<FadeGUI>()) overlay->StartLoading("Main Menu");
 }
 
