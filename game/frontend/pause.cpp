@@ -2,6 +2,7 @@
 
 #include "game/frontend/fade.h"
 #include "game/frontend/fade_gui.h"
+#include "game/frontend/settings_page.h"
 #include "game/frontend/user_settings.h"
 #include "game/player/player_controller.h"
 
@@ -41,9 +42,11 @@ void Pause::RememberSensitivity() {
 void Pause::Update() {
     using engine::Input;
     RememberSensitivity();  // the slider moved in the last GUI pass
-    if ((Input::GetKeyDown(engine::Key::P) || Input::GetButtonDown(engine::GamepadButton::Start)) && Fade::alphaVal == 0)
+    const bool settings = SettingsPage::Holding(world());  // its keys, not the panel's
+    if (!settings && (Input::GetKeyDown(engine::Key::P) || Input::GetButtonDown(engine::GamepadButton::Start)) &&
+        Fade::alphaVal == 0)
         paused = !paused;
-    if (paused) Navigate();
+    if (paused && !settings) Navigate();
     // Written once the panel closes rather than at every step of a drag.
     if (!paused && dirty_) {
         UserSettings::Get().Save();
@@ -70,6 +73,8 @@ void Pause::Navigate() {
         PlayerController::aimSensitivity = engine::Clamp(
             PlayerController::aimSensitivity + static_cast<float>(side) * 220.0f * engine::Time::unscaledDeltaTime(), 40.0f, 480.0f);
     }
+    // The gear's key: Tab or the pad's Back button.
+    if (Input::GetKeyDown(Key::Tab) || Input::GetButtonDown(GamepadButton::Back)) SettingsPage::Show(world());
     if (Input::GetKeyDown(Key::Return) || Input::GetButtonDown(GamepadButton::A)) {
         if (entry == "Continue") paused = false;
         if (entry == "Quit") Quit();
@@ -124,6 +129,11 @@ void Pause::OnGUI() {
     GUILayout::EndHorizontal();
     GUILayout::EndArea();
     GUI::color = {1, 1, 1, 1};
+    // The gear in the column's top right corner opens the settings page.
+    const float gear = static_cast<float>(H / 10);
+    if (SettingsPage::GearButton(world(), {static_cast<float>(W / 3 - W / 30 + W / 3 + W / 15) - gear - H / 40.0f,
+                                           H / 40.0f, gear, gear}))
+        SettingsPage::Show(world());
 }
 
 REFLECT(Pause, FIELDS(pC, paused, skin, buttonSelected, buttons, guiCol), METHODS(Quit))

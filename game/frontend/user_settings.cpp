@@ -1,5 +1,7 @@
 #include "game/frontend/user_settings.h"
 
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
 
@@ -36,7 +38,7 @@ const std::vector<UserSettings::Entry>& UserSettings::Entries() {
     static const std::vector<Entry> entries{
         LF_SETTING("LookSensitivity", Kind::Float, 40, 480, lookSensitivity),
         LF_SETTING("MouseSensitivity", Kind::Float, 0.1f, 5, mouseSensitivity),
-        LF_SETTING("PadSensitivity", Kind::Float, 0.1f, 3, padSensitivity),
+        LF_SETTING("PadSensitivity", Kind::Float, 0.1f, 5, padSensitivity),
         LF_SETTING("InvertLook", Kind::Bool, 0, 1, invertLook),
         LF_SETTING("PadDeadZone", Kind::Float, 0, 0.6f, padDeadZone),
         LF_SETTING("FieldOfView", Kind::Float, 40, 110, fieldOfView),
@@ -63,6 +65,15 @@ void UserSettings::Reload() {
     gSettings = UserSettings();
     gSettings.Load();
     gLoaded = true;
+    gSettings.Apply();
+}
+
+void UserSettings::Apply() const {
+    using Channel = engine::AudioSource::Channel;
+    engine::AudioListener::SetUserVolume(masterVolume);
+    engine::AudioListener::SetChannelVolume(static_cast<int>(Channel::Effects), effectsVolume);
+    engine::AudioListener::SetChannelVolume(static_cast<int>(Channel::Music), musicVolume);
+    engine::AudioListener::SetChannelVolume(static_cast<int>(Channel::Voice), voiceVolume);
 }
 
 void UserSettings::Load() {

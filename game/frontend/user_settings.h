@@ -17,8 +17,8 @@ class UserSettings {
 public:
     // ---- controls ----
     float lookSensitivity = 240;  // degrees a drag across the screen turns (the pause slider)
-    float mouseSensitivity = 1;   // touch pixels a look finger moves per pixel of mouse motion
-    float padSensitivity = 0.6f;  // screen widths a second with the right stick fully over
+    float mouseSensitivity = 1;   // times the scene's mouse look speed
+    float padSensitivity = 1;     // times the scene's right-stick look speed
     bool invertLook = false;      // up and down swapped, for mouse, stick and touch alike
     float padDeadZone = 0.15f;    // stick deflection below which a gamepad stick is at rest
     // ---- display ----
@@ -46,6 +46,9 @@ public:
     // Writes every value to the settings store. False when the store refused a write (or none
     // is open).
     bool Save() const;
+    // Hands the values the engine keeps for the program to it: the player's volumes. Reload
+    // does this too.
+    void Apply() const;
     // Every value back to its default (not saved).
     void ResetControls();
     void ResetDisplay();

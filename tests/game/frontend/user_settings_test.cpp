@@ -83,7 +83,7 @@ TEST_F(UserSettingsTest, DefaultsLeaveTheGameAsItPlaysWithoutTheSettingsPage) {
     EXPECT_EQ(s.lookSensitivity, 240);
     EXPECT_EQ(s.fieldOfView, 60);
     EXPECT_EQ(s.mouseSensitivity, 1);
-    EXPECT_EQ(s.padSensitivity, 0.6f);
+    EXPECT_EQ(s.padSensitivity, 1);
     EXPECT_EQ(s.masterVolume, 1);
     EXPECT_FALSE(s.invertLook);
     EXPECT_FALSE(s.leftHanded);
