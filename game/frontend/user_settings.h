@@ -20,7 +20,7 @@ public:
     float mouseSensitivity = 1;   // times the scene's mouse look speed
     float padSensitivity = 1;     // times the scene's right-stick look speed
     bool invertLook = false;      // up and down swapped, for mouse, stick and touch alike
-    float padDeadZone = 0.15f;    // stick deflection below which a gamepad stick is at rest
+    float padDeadZone = 0.2f;     // stick deflection below which a gamepad stick is at rest
     // ---- display ----
     float fieldOfView = 60;       // vertical degrees; aiming narrows it by half
     bool fullscreen = true;

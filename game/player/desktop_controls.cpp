@@ -37,6 +37,7 @@ engine::DesktopLayout DesktopControls::Layout(const PlayerController& p, int W, 
     // The player's own sensitivities scale the scene data's speeds (both 1 unless changed).
     l.mouseSpeed = mouseSpeed * UserSettings::Get().mouseSensitivity;
     l.padLookSpeed = padLookSpeed * UserSettings::Get().padSensitivity;
+    l.padDeadZone = UserSettings::Get().padDeadZone;
     l.capture = bindings.freePointer;
     // Aim and crouch toggle as their touch goes down; the memento needs a click.
     l.buttons = {
