@@ -96,8 +96,6 @@ std::vector<SettingsPage::Row> SettingsPage::Rows() const {
                 {"Vertical sync", Kind::Toggle, nullptr, 0, 1, &s.vsync},
                 {"Frame-rate cap", Kind::Choice, nullptr, 0, 1, nullptr, &s.frameRateCap, {0, 30, 60, 120, 144, 240},
                  {"Off", "30", "60", "120", "144", "240"}},
-                {"Render scale", Kind::Slider, &s.renderScale, 0.5f, 1, nullptr, nullptr, {}, {}, Percent},
-                {"Text size", Kind::Slider, &s.textScale, 0.75f, 1.5f, nullptr, nullptr, {}, {}, Percent},
                 {"Reset display", Kind::Action, nullptr, 0, 1, nullptr, nullptr, {}, {}, nullptr, &SettingsPage::ResetDisplay},
             };
         case kSound:

@@ -3,6 +3,7 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
+#include "engine/platform/platform.h"
 #include "engine/prefs/prefs.h"
 
 #include <cmath>
@@ -74,6 +75,7 @@ void UserSettings::Apply() const {
     engine::AudioListener::SetChannelVolume(static_cast<int>(Channel::Effects), effectsVolume);
     engine::AudioListener::SetChannelVolume(static_cast<int>(Channel::Music), musicVolume);
     engine::AudioListener::SetChannelVolume(static_cast<int>(Channel::Voice), voiceVolume);
+    engine::platform::SetDisplay({fullscreen, vsync, frameRateCap});
 }
 
 void UserSettings::Load() {

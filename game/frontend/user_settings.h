@@ -23,7 +23,7 @@ public:
     float padDeadZone = 0.2f;     // stick deflection below which a gamepad stick is at rest
     // ---- display ----
     float fieldOfView = 60;       // vertical degrees; aiming narrows it by half
-    bool fullscreen = true;
+    bool fullscreen = false;      // the window, as the program opens
     bool vsync = true;
     int frameRateCap = 0;         // frames a second; 0 leaves the pace to the display
     float renderScale = 1;        // share of the screen's pixels the scene is drawn at
@@ -46,7 +46,8 @@ public:
     // Writes every value to the settings store. False when the store refused a write (or none
     // is open).
     bool Save() const;
-    // Hands the values the engine keeps for the program to it: the player's volumes. Reload
+    // Hands the values the engine keeps for the program to it: the player's volumes and the
+    // window's display choices. Reload
     // does this too.
     void Apply() const;
     // Every value back to its default (not saved).

@@ -10,6 +10,7 @@
 #include "game/player/player_controller.h"
 
 #include "engine/audio/audio_listener.h"
+#include "engine/platform/platform.h"
 #include "engine/data/internal/yaml_scene_source.h"
 #include "engine/prefs/prefs.h"
 #include "tests/engine/gui/gui_fixture.h"
@@ -102,8 +103,9 @@ TEST_F(SettingsPageTest, KeysWalkSectionsAndRowsAndChangesAreStoredOnClosing) {
     Key(engine::Key::RightArrow);  // the field of view, a twentieth of its range
     EXPECT_FLOAT_EQ(UserSettings::Get().fieldOfView, 63.5f);
     Key(engine::Key::DownArrow);
-    Key(engine::Key::Return);  // fullscreen off
-    EXPECT_FALSE(UserSettings::Get().fullscreen);
+    Key(engine::Key::Return);  // fullscreen on
+    EXPECT_TRUE(UserSettings::Get().fullscreen);
+    EXPECT_TRUE(engine::platform::Display().fullscreen) << "handed to the platform at once";
     Key(engine::Key::DownArrow);
     Key(engine::Key::DownArrow);
     Key(engine::Key::RightArrow);  // the frame-rate cap: Off to 30
@@ -114,11 +116,11 @@ TEST_F(SettingsPageTest, KeysWalkSectionsAndRowsAndChangesAreStoredOnClosing) {
     Key(engine::Key::UpArrow);
     EXPECT_EQ(page.rowSelected, -1) << "up from the first row is the tabs";
     Key(engine::Key::UpArrow);
-    EXPECT_EQ(page.rowSelected, 6) << "and up again wraps to the last row";
+    EXPECT_EQ(page.rowSelected, 4) << "and up again wraps to the last row";
     EXPECT_FALSE(settings->HasKey("FieldOfView")) << "written when the page closes";
     Key(engine::Key::Escape);
     EXPECT_FLOAT_EQ(settings->GetFloat("FieldOfView", 0), 63.5f);
-    EXPECT_EQ(settings->GetInt("Fullscreen", -1), 0);
+    EXPECT_EQ(settings->GetInt("Fullscreen", -1), 1);
     EXPECT_EQ(settings->GetInt("FrameRateCap", -1), 30);
     UserSettings::Reload();
     EXPECT_FLOAT_EQ(UserSettings::Get().fieldOfView, 63.5f);

@@ -63,7 +63,7 @@ protected:
         s.invertLook = true;
         s.padDeadZone = 0.3f;
         s.fieldOfView = 90;
-        s.fullscreen = false;
+        s.fullscreen = true;
         s.vsync = false;
         s.frameRateCap = 144;
         s.renderScale = 0.75f;
