@@ -24,6 +24,9 @@ public:
     float spatialBlend = 0;  // 0: everywhere alike; 1: placed at the object, fading with distance
     float minDistance = 1;
     float maxDistance = 500;
+    // Which of the player's volumes (AudioListener::SetChannelVolume) scales this source.
+    enum class Channel { Effects, Music, Voice };
+    Channel channel = Channel::Effects;
 
     void OnEnable() override;
     void OnDisable() override;

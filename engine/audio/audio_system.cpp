@@ -20,6 +20,10 @@ namespace {
 
 float Unit(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 
+// The player's own volumes: for the program, not a world.
+float gUserVolume = 1;
+float gChannelVolume[3] = {1, 1, 1};
+
 // Headless runs keep the null back end; with a window the device is opened once the world
 // exists, and a missing device leaves the game silent rather than stopped.
 [[maybe_unused]] const bool gAudioModule = platform::RegisterModule(
@@ -55,12 +59,12 @@ void AudioSystem::UseBackend(std::unique_ptr<AudioBackend> backend) {
         }
     }
     backend_ = std::move(backend);
-    backend_->SetMasterGain(Unit(masterVolume_));
+    backend_->SetMasterGain(Unit(masterVolume_) * gUserVolume);
 }
 
 void AudioSystem::SetMasterVolume(float volume) {
     masterVolume_ = volume;
-    backend_->SetMasterGain(Unit(volume));
+    backend_->SetMasterGain(Unit(volume) * gUserVolume);
 }
 
 AudioListener* AudioSystem::listener() const {
@@ -71,7 +75,7 @@ AudioListener* AudioSystem::listener() const {
 
 VoiceSettings AudioSystem::SettingsFor(const AudioSource& s, float scale) const {
     VoiceSettings v;
-    v.gain = Unit(s.volume * scale);
+    v.gain = Unit(s.volume * scale) * gChannelVolume[static_cast<int>(s.channel) % 3];
     v.pitch = std::isfinite(s.pitch) ? std::max(0.0f, s.pitch) : 0.0f;
     v.loop = s.loop;
     v.minDistance = std::max(0.01f, s.minDistance);
@@ -204,6 +208,22 @@ void AudioListener::OnDisable() {
 void AudioListener::SetVolume(float v) {
     if (World* w = World::CurrentOrNull()) w->Service<AudioSystem>().SetMasterVolume(v);
 }
+
+void AudioListener::SetUserVolume(float v) {
+    gUserVolume = Unit(v);
+    if (World* w = World::CurrentOrNull()) {
+        AudioSystem& s = w->Service<AudioSystem>();
+        s.SetMasterVolume(s.masterVolume());
+    }
+}
+
+float AudioListener::userVolume() { return gUserVolume; }
+
+void AudioListener::SetChannelVolume(int channel, float v) {
+    if (channel >= 0 && channel < 3) gChannelVolume[channel] = Unit(v);
+}
+
+float AudioListener::channelVolume(int channel) { return channel >= 0 && channel < 3 ? gChannelVolume[channel] : 1.0f; }
 
 float AudioListener::volume() {
     World* w = World::CurrentOrNull();

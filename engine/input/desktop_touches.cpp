@@ -157,6 +157,7 @@ void DesktopTouches::PlaceSticks() {
     stick.up = key(l.up.first), stick.down = key(l.down.first), stick.left = key(l.left.first),
     stick.right = key(l.right.first);
     stick.axisX = l.stickX, stick.axisY = l.stickY;
+    stick.deadZone = l.padDeadZone;
     input_.AddVirtualStick(stick);
     VirtualStick second = stick;
     second.finger = l.secondStickFinger;
@@ -171,6 +172,7 @@ void DesktopTouches::PlaceSticks() {
     look.centre = {static_cast<float>(W) * 1.5f, static_cast<float>(H) * 0.5f};
     look.reach = l.padLookSpeed * static_cast<float>(W);
     look.axisX = l.lookX, look.axisY = l.lookY;
+    look.deadZone = l.padDeadZone;
     look.drag = true;
     look.areaMin = {static_cast<float>(W) * 1.1f, static_cast<float>(H) * -0.5f};
     look.areaMax = {static_cast<float>(W) * 1.9f, static_cast<float>(H) * 1.5f};

@@ -50,6 +50,8 @@ struct DesktopLayout {
     float stickReach = 50;
     Bindings up, down, left, right;
     GamepadAxis stickX = GamepadAxis::LeftX, stickY = GamepadAxis::LeftY;
+    // Both gamepad sticks' axes count as 0 nearer the middle than this.
+    float padDeadZone = 0.2f;
 
     // Looking: a drag across the screen from `lookFrom` × width to its right edge. The look
     // fingers live right of the screen, so that a look finger's lift never counts as a touch of

@@ -282,12 +282,12 @@ void InputSystem::Input(World& world) {
 // Follows from the keys and gamepad as they stand after this frame's events, so recordings
 // need only those.
 void InputSystem::DriveVirtualTouches(float dt) {
-    auto axis = [&](GamepadAxis a) {
-        if (a == GamepadAxis::None) return 0.0f;
-        float v = GetAxis(a);
-        return std::abs(v) < 0.2f ? 0.0f : v;  // a stick at rest is rarely exactly at 0
-    };
     for (auto& s : sticks_) {
+        auto axis = [&](GamepadAxis a) {
+            if (a == GamepadAxis::None) return 0.0f;
+            float v = GetAxis(a);
+            return std::abs(v) < s.deadZone ? 0.0f : v;
+        };
         auto held = [&](Key k) { return k != Key::None && GetKey(k); };
         auto key = [&](Key k) { return held(k) ? 1.0f : 0.0f; };
         Vec2 d{key(s.right) - key(s.left) + axis(s.axisX), key(s.up) - key(s.down) - axis(s.axisY)};

@@ -14,6 +14,18 @@ bool IsWebAddress(std::string_view url);
 bool OpenURL(const std::string& url);
 // True on iOS.
 bool IsIOS();
+// The player's display choices. A run without a window (headless, tests) keeps them and
+// changes nothing. Fullscreen is applied when it differs from the last choice, so that F11 in
+// between is not undone by a later change of another field; a frame-rate cap of 0 leaves the
+// pace to the display (and vsync).
+struct DisplayChoices {
+    bool fullscreen = false;
+    bool vsync = true;
+    int frameRateCap = 0;
+    friend bool operator==(const DisplayChoices&, const DisplayChoices&) = default;
+};
+void SetDisplay(const DisplayChoices& choices);
+DisplayChoices Display();
 // True when the program runs with --dev: development shortcuts may be live.
 bool DevelopmentMode();
 

@@ -59,6 +59,7 @@ std::string AsidePath(const std::string& path) {
 
 std::mutex gCurrentMutex;
 std::shared_ptr<PrefsStore> gCurrent;
+std::shared_ptr<PrefsStore> gSettings;
 bool gWarnedNoStore = false;
 bool gMemoryNoticeGiven = false;
 
@@ -375,6 +376,17 @@ std::shared_ptr<PrefsStore> Prefs::SetCurrent(std::shared_ptr<PrefsStore> store)
     gWarnedNoStore = false;
     gMemoryNoticeGiven = false;
     std::swap(gCurrent, store);
+    return store;
+}
+
+std::shared_ptr<PrefsStore> Prefs::Settings() {
+    std::lock_guard lock(gCurrentMutex);
+    return gSettings;
+}
+
+std::shared_ptr<PrefsStore> Prefs::SetSettings(std::shared_ptr<PrefsStore> store) {
+    std::lock_guard lock(gCurrentMutex);
+    std::swap(gSettings, store);
     return store;
 }
 

@@ -99,6 +99,13 @@ public:
     // True once, after the current store has fallen back to memory: the program tells the
     // player that progress will not be kept (App::Run shows a notice).
     static bool TakeMemoryNotice();
+
+    // The player's own settings (controls, display, sound, the touch layout) live in a store
+    // of their own, settings.db beside prefs.db, written and recovered the same way, so that
+    // clearing the progress store never resets them. Null when none is open.
+    static std::shared_ptr<PrefsStore> Settings();
+    // Makes `store` the settings store and returns the one it replaces.
+    static std::shared_ptr<PrefsStore> SetSettings(std::shared_ptr<PrefsStore> store);
 };
 
 }  // namespace engine

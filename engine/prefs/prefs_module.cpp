@@ -9,8 +9,8 @@
 namespace engine {
 namespace {
 
-bool StartPrefs(platform::App& app, std::string&) {
-    std::string path = (std::filesystem::path(app.dataDir()) / "prefs.db").string();
+std::shared_ptr<PrefsStore> OpenStore(platform::App& app, const char* file) {
+    std::string path = (std::filesystem::path(app.dataDir()) / file).string();
     std::string error;
     auto store = PrefsStore::Open(path, error);
     if (!store) {
@@ -18,11 +18,19 @@ bool StartPrefs(platform::App& app, std::string&) {
         log::Error(error + "; settings are kept in memory only");
         store = PrefsStore::Open(":memory:", error);
     }
-    Prefs::SetCurrent(store);
+    return store;
+}
+
+bool StartPrefs(platform::App& app, std::string&) {
+    Prefs::SetCurrent(OpenStore(app, "prefs.db"));
+    Prefs::SetSettings(OpenStore(app, "settings.db"));
     return true;
 }
 
-void StopPrefs(platform::App&) { Prefs::SetCurrent(nullptr); }
+void StopPrefs(platform::App&) {
+    Prefs::SetCurrent(nullptr);
+    Prefs::SetSettings(nullptr);
+}
 
 [[maybe_unused]] const bool gRegistered = platform::RegisterModule({"prefs", 5, StartPrefs, StopPrefs});
 

@@ -2,7 +2,10 @@
 
 #include "engine/audio/audio_source.h"
 
-void DDOL::Start() { DontDestroyOnLoad(gameObject()); }
+void DDOL::Start() {
+    DontDestroyOnLoad(gameObject());
+    if (auto* source = GetComponent<engine::AudioSource>()) source->channel = engine::AudioSource::Channel::Music;
+}
 
 void DDOL::Update() {
     if (world().scenes.activeSceneName() != "Main Menu") return;

@@ -3,6 +3,7 @@
 #include "game/ads/ads_shower.h"
 #include "game/frontend/detail_setting.h"
 #include "game/frontend/fade_gui.h"
+#include "game/frontend/settings_page.h"
 #include "game/frontend/tween.h"
 #include "game/progress/saved_data.h"
 
@@ -164,12 +165,16 @@ engine::Routine Holding(bool& selecting, engine::Routine move) {
 
 void MainMenu::Update() {
     if (starting || loading) return;
+    if (SettingsPage::Holding(world())) return;  // its keys, not the menu's
     using engine::GamepadButton;
     using engine::Input;
     using engine::Key;
     if (Input::touchCount() > 0) directional_ = false;
     ReadDirectionalInput();
     if (Input::GetKeyDown(Key::Return) || Input::GetButtonDown(GamepadButton::A)) ChooseSelected();
+    // The options page's gear: Tab or the pad's Back button.
+    if (showingOptions && (Input::GetKeyDown(Key::Tab) || Input::GetButtonDown(GamepadButton::Back)))
+        SettingsPage::Show(world());
     if (Input::GetKeyDown(Key::Escape) || Input::GetKeyDown(Key::Backspace) || Input::GetButtonDown(GamepadButton::B))
         Back();
 }
@@ -312,6 +317,10 @@ void MainMenu::DrawOptions(int W, int H) {
             ChangeTextureSettings(static_cast<int>(i));
     GUILayout::EndHorizontal();
     GUILayout::EndArea();
+    // 7. the gear in the page's top right corner opens the settings page
+    const float gear = static_cast<float>(H / 10);
+    if (SettingsPage::GearButton(world(), {page.x + page.width - gear - H / 60.0f, page.y + H / 60.0f, gear, gear}))
+        SettingsPage::Show(world());
 }
 
 void MainMenu::DrawMedalCase(int W, int H) {

@@ -8,6 +8,10 @@ namespace {
 constexpr float kVolume = 0.6f;
 }  // namespace
 
+void Music::Awake() {
+    if (auto* source = GetComponent<engine::AudioSource>()) source->channel = engine::AudioSource::Channel::Music;
+}
+
 void Music::ChangeMusic(int i) { StartCoroutine(FadeMusic(i)); }
 
 engine::Routine Music::FadeMusic(int i) {

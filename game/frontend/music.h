@@ -16,6 +16,7 @@ public:
     // Fades to track i (0 to 9); an index above 9 fades out and leaves the track playing
     // silent. The same track again restarts it. Two changes close together both write the
     // volume every frame.
+    void Awake() override;  // the source plays at the player's music volume
     void ChangeMusic(int i);
     engine::Routine FadeMusic(int i);
 };

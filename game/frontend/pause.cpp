@@ -2,6 +2,8 @@
 
 #include "game/frontend/fade.h"
 #include "game/frontend/fade_gui.h"
+#include "game/frontend/settings_page.h"
+#include "game/frontend/user_settings.h"
 #include "game/player/player_controller.h"
 
 #include "engine/gui/gui.h"
@@ -16,13 +18,40 @@ void Pause::Start() {
     }
     pC = GetComponent<PlayerController>();
     guiCol = engine::GUI::color;
+    // The player's remembered sensitivity, once a run: the player object is replaced many
+    // times, and the hands' events change the value in between.
+    if (!sensitivityApplied) PlayerController::aimSensitivity = UserSettings::Get().lookSensitivity;
+    sensitivityApplied = true;
+}
+
+void Pause::RememberSensitivity() {
+    if (!paused) {
+        shownSensitivity_ = -1;
+        return;
+    }
+    if (shownSensitivity_ < 0) shownSensitivity_ = PlayerController::aimSensitivity;
+    UserSettings& s = UserSettings::Get();
+    // Only a value the player moved the slider to: the zoom's own 20 is not a choice.
+    if (PlayerController::aimSensitivity != shownSensitivity_ && PlayerController::aimSensitivity >= 40 &&
+        PlayerController::aimSensitivity != s.lookSensitivity) {
+        s.lookSensitivity = PlayerController::aimSensitivity;
+        dirty_ = true;
+    }
 }
 
 void Pause::Update() {
     using engine::Input;
-    if ((Input::GetKeyDown(engine::Key::P) || Input::GetButtonDown(engine::GamepadButton::Start)) && Fade::alphaVal == 0)
+    RememberSensitivity();  // the slider moved in the last GUI pass
+    const bool settings = SettingsPage::Holding(world());  // its keys, not the panel's
+    if (!settings && (Input::GetKeyDown(engine::Key::P) || Input::GetButtonDown(engine::GamepadButton::Start)) &&
+        Fade::alphaVal == 0)
         paused = !paused;
-    if (paused) Navigate();
+    if (paused && !settings) Navigate();
+    // Written once the panel closes rather than at every step of a drag.
+    if (!paused && dirty_) {
+        UserSettings::Get().Save();
+        dirty_ = false;
+    }
     engine::Time::SetTimeScale(paused ? 0.0f : 1.0f);
 }
 
@@ -44,6 +73,8 @@ void Pause::Navigate() {
         PlayerController::aimSensitivity = engine::Clamp(
             PlayerController::aimSensitivity + static_cast<float>(side) * 220.0f * engine::Time::unscaledDeltaTime(), 40.0f, 480.0f);
     }
+    // The gear's key: Tab or the pad's Back button.
+    if (Input::GetKeyDown(Key::Tab) || Input::GetButtonDown(GamepadButton::Back)) SettingsPage::Show(world());
     if (Input::GetKeyDown(Key::Return) || Input::GetButtonDown(GamepadButton::A)) {
         if (entry == "Continue") paused = false;
         if (entry == "Quit") Quit();
@@ -65,6 +96,8 @@ engine::Routine Pause::ChangeSelectionUD(int i) {
 
 void Pause::Quit() {
     paused = !paused;
+    if (dirty_) UserSettings::Get().Save();
+    dirty_ = false;
     if (auto* overlay = FindObjectOfType<FadeGUI>()) overlay->StartLoading("Main Menu");
 }
 
@@ -96,6 +129,11 @@ void Pause::OnGUI() {
     GUILayout::EndHorizontal();
     GUILayout::EndArea();
     GUI::color = {1, 1, 1, 1};
+    // The gear in the column's top right corner opens the settings page.
+    const float gear = static_cast<float>(H / 10);
+    if (SettingsPage::GearButton(world(), {static_cast<float>(W / 3 - W / 30 + W / 3 + W / 15) - gear - H / 40.0f,
+                                           H / 40.0f, gear, gear}))
+        SettingsPage::Show(world());
 }
 
 REFLECT(Pause, FIELDS(pC, paused, skin, buttonSelected, buttons, guiCol), METHODS(Quit))

@@ -21,6 +21,8 @@ public:
     int buttonSelected = 0;
     std::vector<std::string> buttons{"Continue", "Sensitivity", "Quit"};
     engine::Color guiCol{1, 1, 1, 1};
+    // The remembered look sensitivity has been handed to the player in this run.
+    static inline bool sensitivityApplied = false;
 
     void Start() override;
     void Update() override;
@@ -37,7 +39,11 @@ private:
     // entry and move the slider; Return or A to press the chosen entry.
     void Navigate();
     engine::Color EntryTint(int entry) const;
+    // Keeps a sensitivity the player chose on the panel in the settings.
+    void RememberSensitivity();
 
     engine::RoutineHandle selecting_;
-    bool navigated_ = false;  // the chosen entry is shown only once keys have chosen one
+    bool navigated_ = false;
+    float shownSensitivity_ = -1;  // the value when the panel opened
+    bool dirty_ = false;  // the chosen entry is shown only once keys have chosen one
 };

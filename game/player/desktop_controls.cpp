@@ -1,5 +1,6 @@
 #include "game/player/desktop_controls.h"
 
+#include "game/frontend/user_settings.h"
 #include "game/player/player_controller.h"
 
 #include "engine/input/desktop_touches.h"
@@ -33,8 +34,10 @@ engine::DesktopLayout DesktopControls::Layout(const PlayerController& p, int W, 
     l.mouseLookFinger = kMouseLookFinger;
     l.padLookFinger = kPadLookFinger;
     l.lookFrom = 0.5f;
-    l.mouseSpeed = mouseSpeed;
-    l.padLookSpeed = padLookSpeed;
+    // The player's own sensitivities scale the scene data's speeds (both 1 unless changed).
+    l.mouseSpeed = mouseSpeed * UserSettings::Get().mouseSensitivity;
+    l.padLookSpeed = padLookSpeed * UserSettings::Get().padSensitivity;
+    l.padDeadZone = UserSettings::Get().padDeadZone;
     l.capture = bindings.freePointer;
     // Aim and crouch toggle as their touch goes down; the memento needs a click.
     l.buttons = {

@@ -2,6 +2,7 @@
 
 #include "game/frontend/fade.h"
 #include "game/frontend/fade_gui.h"
+#include "game/frontend/user_settings.h"
 #include "game/mission/compass.h"
 #include "game/player/player_controller.h"
 
@@ -68,9 +69,10 @@ void HandAnimEvents::SetGun(int i) {
 }
 
 void HandAnimEvents::ActivateZoom(int i) {
-    // Overwrites the sensitivity chosen in the pause menu either way.
+    // Overwrites the sensitivity of the moment either way; leaving the sight goes back to the
+    // player's own (240 unless the pause panel or the settings page changed it).
     if (PlayerController* p = Player()) p->aimingDownSight = i == 0;
-    PlayerController::aimSensitivity = i == 0 ? 20.0f : 240.0f;
+    PlayerController::aimSensitivity = i == 0 ? 20.0f : UserSettings::Get().lookSensitivity;
 }
 
 void HandAnimEvents::ChangeAnimator(int i) {

@@ -10,6 +10,7 @@
 #include "game/ai/allies.h"
 #include "game/ai/targeting.h"
 #include "game/frontend/fade_gui.h"
+#include "game/frontend/user_settings.h"
 #include "game/player/hand_anim_events.h"
 #include "game/progress/medals.h"
 #include "game/progress/saved_data.h"
@@ -26,7 +27,6 @@ constexpr engine::Vec3 kWorldRight{1, 0, 0};
 constexpr float kCarryDrop = 0.75f;
 constexpr float kLift = 2;
 // The sensitivity looking is given back at the end of the explosion fall.
-constexpr float kLookSensitivity = 240;
 // Walking speed after the fall: the player lands in the surf.
 constexpr float kWadingSpeed = 2;
 
@@ -164,6 +164,6 @@ engine::Routine PlayerController::FallDown() {
 engine::Routine PlayerController::MoveForward() {
     const engine::Vec3 p = transform().position();
     co_await MoveBody(p - kWorldRight * 10.0f + kWorldUp * 0.725f, engine::Euler(0, xAngle, 0), true, 6.5f);
-    aimSensitivity = kLookSensitivity;
+    aimSensitivity = UserSettings::Get().lookSensitivity;  // the player's own, 240 unless changed
     moveSpeed = kWadingSpeed;
 }

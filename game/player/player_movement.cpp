@@ -3,6 +3,7 @@
 // body (yaw) and the camera (pitch).
 
 #include "game/player/player_controller.h"
+#include "game/frontend/user_settings.h"
 
 #include "engine/input/input.h"
 #include "engine/physics/character_controller.h"
@@ -51,7 +52,8 @@ void PlayerController::TrackTouches(int W, int H) {
             // A drag across the whole width turns by aimSensitivity degrees, across the whole
             // height it pitches by half that; dragging up looks up.
             xAngle = xAngTemp + (x - firstPointAim.x) * aimSensitivity / static_cast<float>(W);
-            yAngle = yAngTemp + (y - firstPointAim.y) * (aimSensitivity * -0.5f) / static_cast<float>(H);
+            yAngle = yAngTemp + (y - firstPointAim.y) * (aimSensitivity * -0.5f) / static_cast<float>(H) *
+                                 (UserSettings::Get().invertLook ? -1.0f : 1.0f);
         }
         if (t.phase == TouchPhase::Began && x < middle) {
             moveFinger = t.fingerId;

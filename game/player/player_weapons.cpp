@@ -4,6 +4,7 @@
 // controller, and the memento is raised and lowered.
 
 #include "game/player/player_controller.h"
+#include "game/frontend/user_settings.h"
 
 #include "game/frontend/tween.h"
 
@@ -61,7 +62,10 @@ void PlayerController::SetShootingAnim() {
 
 void PlayerController::SetFieldOfView(float degrees) {
     if (!cam) return;
-    if (auto* camera = cam->gameObject().GetComponent<engine::Camera>()) camera->fieldOfView = degrees;
+    // The game's figures are for a 60-degree view; the player's own field of view scales them
+    // all, so that aiming keeps its ratio (60 to 30 at the default).
+    if (auto* camera = cam->gameObject().GetComponent<engine::Camera>())
+        camera->fieldOfView = degrees * UserSettings::Get().fieldOfView / 60.0f;
 }
 
 void PlayerController::SwapAim() {

@@ -24,6 +24,7 @@ struct VirtualStick {
     float reach = 100;
     Key up = Key::None, down = Key::None, left = Key::None, right = Key::None;
     GamepadAxis axisX = GamepadAxis::None, axisY = GamepadAxis::None;  // y: up the screen is positive
+    float deadZone = 0.2f;  // axis values nearer 0 than this count as 0: a stick at rest is rarely at 0
     bool drag = false;
     Vec2 areaMin{0}, areaMax{0};
 };

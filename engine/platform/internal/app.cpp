@@ -234,6 +234,7 @@ int App::Run() {
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     while (!quit_ && !w.quitRequested() && (options_.frames < 0 || frame_ < options_.frames)) {
+        const Uint64 frameStart = SDL_GetPerformanceCounter();
         if (wantGL || hasWindow()) PumpEvents();
         float dt = options_.dt;
         if (!options_.headless) {
@@ -265,6 +266,7 @@ int App::Run() {
         }
         if (hasWindow()) SDL_GL_SwapWindow(window_);
         if (glContext_) pacer_.EndFrame();
+        CapFrameRate(frameStart);
         if (observer_) observer_(*this);
     }
 
@@ -315,6 +317,35 @@ bool OpenURL(const std::string& url) {
         return true;
     }
     return SDL_OpenURL(url.c_str()) == 0;
+}
+
+namespace {
+DisplayChoices gDisplay;
+bool gDisplayChosen = false;
+}  // namespace
+
+void SetDisplay(const DisplayChoices& choices) {
+    const bool fullscreenChanged = !gDisplayChosen || choices.fullscreen != gDisplay.fullscreen;
+    gDisplay = choices;
+    gDisplayChosen = true;
+    App* app = App::Current();
+    if (!app || !app->hasWindow()) return;
+    app->ApplyDisplay(fullscreenChanged);
+}
+
+DisplayChoices Display() { return gDisplay; }
+
+void App::ApplyDisplay(bool fullscreen) {
+    if (fullscreen) SDL_SetWindowFullscreen(window_, gDisplay.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_GL_SetSwapInterval(gDisplay.vsync ? 1 : 0);
+}
+
+void App::CapFrameRate(Uint64 frameStart) const {
+    if (!hasWindow() || gDisplay.frameRateCap <= 0) return;
+    const double budget = 1.0 / gDisplay.frameRateCap;
+    const double spent =
+        static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(SDL_GetPerformanceFrequency());
+    if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
 }
 
 bool DevelopmentMode() {

@@ -69,6 +69,10 @@ public:
     void SetFrameObserver(std::function<void(App&)> observer) { observer_ = std::move(observer); }
     // Bounds the frames queued on the GL context (one in flight besides the one being built).
     const FramePacer& pacer() const { return pacer_; }
+    // The player's display choices (platform::SetDisplay): fullscreen when asked, vsync; and
+    // the wait that holds a frame to the frame-rate cap.
+    void ApplyDisplay(bool fullscreen);
+    void CapFrameRate(uint64_t frameStart) const;
 
 private:
     bool StartVideo(std::string& error);

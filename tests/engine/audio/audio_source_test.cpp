@@ -189,6 +189,39 @@ TEST_F(AudioSourceTest, MasterVolumeKeepsTheWrittenValueAndReachesTheBackEndClam
     }
 }
 
+TEST_F(AudioSourceTest, ThePlayersVolumesMultiplyWithTheGamesFade) {
+    struct Row {
+        float fade, user, music, effects;
+        float heard, musicGain, effectsGain;
+    };
+    auto* music = Source(Tone(10), "Music");
+    music->channel = engine::AudioSource::Channel::Music;
+    music->volume = 0.6f;
+    music->Play();
+    auto* shot = Source(Tone(10), "Shot");
+    shot->Play();
+    Frames(1);
+    for (Row r : {Row{1, 1, 1, 1, 1, 0.6f, 1}, Row{0.5f, 0.5f, 1, 1, 0.25f, 0.6f, 1}, Row{0, 0.8f, 0.5f, 0.25f, 0, 0.3f, 0.25f},
+                  Row{1.5f, 0.4f, 0, 1, 0.4f, 0, 1}, Row{0.3f, 1, 1, 0.5f, 0.3f, 0.6f, 0.5f}}) {
+        engine::AudioListener::SetUserVolume(r.user);
+        engine::AudioListener::SetVolume(r.fade);  // the game's fade writes on top, never over
+        engine::AudioListener::SetChannelVolume(static_cast<int>(engine::AudioSource::Channel::Music), r.music);
+        engine::AudioListener::SetChannelVolume(static_cast<int>(engine::AudioSource::Channel::Effects), r.effects);
+        Frames(1);
+        EXPECT_EQ(engine::AudioListener::volume(), r.fade) << "the fade reads back what it wrote";
+        EXPECT_FLOAT_EQ(backend().masterGain(), r.heard) << r.fade << " x " << r.user;
+        EXPECT_FLOAT_EQ(backend().settings(music->voice())->gain, r.musicGain);
+        EXPECT_FLOAT_EQ(backend().settings(shot->voice())->gain, r.effectsGain);
+    }
+    // The player's volume changed alone reaches the speakers at once, under the fade of now.
+    engine::AudioListener::SetVolume(0.5f);
+    engine::AudioListener::SetUserVolume(0.5f);
+    EXPECT_FLOAT_EQ(backend().masterGain(), 0.25f);
+    engine::AudioListener::SetUserVolume(1);
+    engine::AudioListener::SetChannelVolume(0, 1);
+    engine::AudioListener::SetChannelVolume(1, 1);
+}
+
 TEST_F(AudioSourceTest, SpatialSoundsArePlacedFromTheLastEnabledListener) {
     auto* first = world.CreateObject("OldCamera")->AddComponent<engine::AudioListener>();
     first->transform().SetPosition(engine::Vec3(100, 0, 0));

@@ -5,6 +5,8 @@
 #include "game/frontend/fade.h"
 #include "game/frontend/fade_gui.h"
 #include "game/frontend/pause.h"
+#include "game/frontend/user_settings.h"
+#include "engine/prefs/prefs.h"
 #include "game/player/player_controller.h"
 
 #include "tests/engine/gui/gui_fixture.h"
@@ -130,6 +132,38 @@ TEST_F(PauseTest, KeysChooseAndPressTheEntries) {
     key(engine::Key::Return);
     EXPECT_FALSE(pause->paused);
     EXPECT_TRUE(overlay->loading);
+}
+
+TEST_F(PauseTest, TheChosenSensitivityIsRememberedForTheNextRun) {
+    std::string error;
+    auto settings = engine::PrefsStore::Open(":memory:", error);
+    ASSERT_TRUE(settings) << error;
+    auto previous = engine::Prefs::SetSettings(settings);
+    UserSettings::Reload();
+    TapPauseButton();
+    const GuiDrawItem* slider = Item(GuiDrawItem::Kind::Slider);
+    ASSERT_NE(slider, nullptr);
+    const float y = slider->rect.y + slider->rect.height * 0.5f;
+    Touch(T::Down, 0, slider->rect.center().x, y);
+    Step(2);
+    Touch(T::Move, 0, 5000, y);
+    Step();
+    Touch(T::Up, 0, 5000, y);
+    Step(2);
+    EXPECT_FALSE(settings->HasKey("LookSensitivity")) << "written when the panel closes, not at each step";
+    TapPauseButton();
+    ASSERT_FALSE(pause->paused);
+    EXPECT_EQ(settings->GetFloat("LookSensitivity", 0), 480);
+
+    // The next run: the value is read back before the player looks.
+    UserSettings::Reload();
+    Pause::sensitivityApplied = false;
+    PlayerController::aimSensitivity = 240;
+    world.CreateObject("Player")->AddComponent<Pause>();
+    Step();
+    EXPECT_EQ(PlayerController::aimSensitivity, 480);
+    engine::Prefs::SetSettings(previous);
+    UserSettings::Reload();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // aiming with the rifle and with the sniper scope, crouching, switching weapons, the memento
 // of the opening scene, and the player's reload through the hands.
 
+#include "game/frontend/user_settings.h"
 #include "tests/game/player/player_fixture.h"
 
 #include <vector>
@@ -134,6 +135,22 @@ TEST_F(PlayerWeaponsTest, FiringGoesOnUntilATouchEndsInTheRightHalf) {
     EXPECT_LT(player->currentGun->currentAmmoInMag, left);
     Tap(2, {1500, 500});  // any touch ending on the right, a look drag too
     EXPECT_FALSE(player->isShooting());
+}
+
+TEST_F(PlayerWeaponsTest, ThePlayersFieldOfViewKeepsTheAimingRatio) {
+    struct Case {
+        float chosen, view, aimed;
+    } cases[] = {{60, 60, 30}, {90, 90, 45}, {40, 40, 20}, {110, 110, 55}};
+    MakePlayer();
+    Hold("M1 Garand");
+    for (auto& c : cases) {
+        UserSettings::Get().fieldOfView = c.chosen;
+        player->SwapAim();
+        EXPECT_FLOAT_EQ(FieldOfView(), c.aimed) << c.chosen;
+        player->SwapAim();
+        EXPECT_FLOAT_EQ(FieldOfView(), c.view) << c.chosen;
+    }
+    UserSettings::Get().fieldOfView = 60;
 }
 
 TEST_F(PlayerWeaponsTest, AimingZoomsTheRifleAndRaisesTheSniperScope) {

@@ -1,0 +1,164 @@
+// The player's settings: their own file beside the progress, untouched by the end-of-game wipe,
+// kept across a restart, and a damaged value read as its default with one line naming it.
+
+#include "game/frontend/main_menu.h"
+#include "game/frontend/user_settings.h"
+#include "game/progress/saved_data.h"
+
+#include "engine/core/log.h"
+#include "engine/prefs/prefs.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class UserSettingsTest : public ::testing::Test {
+protected:
+    fs::path dir;
+    std::shared_ptr<engine::PrefsStore> previousProgress, previousSettings;
+    std::vector<std::string> lines;
+
+    void SetUp() override {
+        dir = fs::path(::testing::TempDir()) /
+              ("settings_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        previousProgress = engine::Prefs::SetCurrent(nullptr);
+        previousSettings = engine::Prefs::SetSettings(nullptr);
+        Restart();
+        engine::log::SetSink([this](engine::log::Level, std::string_view m) { lines.emplace_back(m); });
+    }
+    void TearDown() override {
+        engine::log::SetSink(nullptr);
+        engine::Prefs::SetCurrent(previousProgress);
+        engine::Prefs::SetSettings(previousSettings);
+        UserSettings::Reload();
+        fs::remove_all(dir);
+    }
+    // Closes both stores and opens them again from their files, as a new run of the game does.
+    void Restart() {
+        engine::Prefs::SetCurrent(nullptr);
+        engine::Prefs::SetSettings(nullptr);
+        std::string error;
+        auto progress = engine::PrefsStore::Open((dir / "prefs.db").string(), error);
+        ASSERT_TRUE(progress) << error;
+        auto settings = engine::PrefsStore::Open((dir / "settings.db").string(), error);
+        ASSERT_TRUE(settings) << error;
+        engine::Prefs::SetCurrent(progress);
+        engine::Prefs::SetSettings(settings);
+        UserSettings::Reload();
+    }
+    static UserSettings Changed() {
+        UserSettings s;
+        s.lookSensitivity = 400;
+        s.mouseSensitivity = 2.5f;
+        s.padSensitivity = 1.2f;
+        s.invertLook = true;
+        s.padDeadZone = 0.3f;
+        s.fieldOfView = 90;
+        s.fullscreen = true;
+        s.vsync = false;
+        s.frameRateCap = 144;
+        s.renderScale = 0.75f;
+        s.textScale = 1.25f;
+        s.masterVolume = 0.5f;
+        s.effectsVolume = 0.25f;
+        s.musicVolume = 0;
+        s.voiceVolume = 0.8f;
+        s.leftHanded = true;
+        return s;
+    }
+};
+
+TEST_F(UserSettingsTest, DefaultsLeaveTheGameAsItPlaysWithoutTheSettingsPage) {
+    const UserSettings& s = UserSettings::Get();
+    EXPECT_EQ(s, UserSettings());
+    EXPECT_EQ(s.lookSensitivity, 240);
+    EXPECT_EQ(s.fieldOfView, 60);
+    EXPECT_EQ(s.mouseSensitivity, 1);
+    EXPECT_EQ(s.padSensitivity, 1);
+    EXPECT_EQ(s.masterVolume, 1);
+    EXPECT_FALSE(s.invertLook);
+    EXPECT_FALSE(s.leftHanded);
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(UserSettingsTest, SettingsSurviveTheEndOfGameWipeAndARestart) {
+    const UserSettings changed = Changed();
+    ASSERT_TRUE(changed.Save());
+    engine::Prefs::SetInt(SavedData::kKills, 12);
+    engine::Prefs::SetInt(SavedData::kPhase, 4);
+    MainMenu::medalsEarned.assign(6, false);
+    SavedData::WipeKeepingKillsAndMedals();
+    EXPECT_FALSE(engine::Prefs::HasKey(SavedData::kPhase)) << "the wipe did run";
+    Restart();
+    EXPECT_EQ(UserSettings::Get(), changed);
+    EXPECT_EQ(engine::Prefs::GetInt(SavedData::kKills, 0), 12);
+    EXPECT_TRUE(fs::exists(dir / "settings.db"));
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(UserSettingsTest, ADamagedValueFallsBackToItsDefaultWithOneLine) {
+    ASSERT_TRUE(Changed().Save());
+    struct Case {
+        const char* key;
+        std::function<void(engine::PrefsStore&)> damage;
+        std::function<bool(const UserSettings&)> isDefault;
+    } cases[] = {
+        {"FieldOfView", [](auto& s) { s.SetString("FieldOfView", "wide"); },
+         [](const UserSettings& u) { return u.fieldOfView == 60; }},
+        {"LookSensitivity", [](auto& s) { s.SetFloat("LookSensitivity", 5000); },
+         [](const UserSettings& u) { return u.lookSensitivity == 240; }},
+        {"MasterVolume", [](auto& s) { s.SetFloat("MasterVolume", -0.5f); },
+         [](const UserSettings& u) { return u.masterVolume == 1; }},
+        {"InvertLook", [](auto& s) { s.SetInt("InvertLook", 7); },
+         [](const UserSettings& u) { return !u.invertLook; }},
+        {"FrameRateCap", [](auto& s) { s.SetFloat("FrameRateCap", 60.5f); },
+         [](const UserSettings& u) { return u.frameRateCap == 0; }},
+        {"LeftHanded", [](auto& s) { s.SetString("LeftHanded", "yes"); },
+         [](const UserSettings& u) { return !u.leftHanded; }},
+    };
+    for (auto& c : cases) {
+        ASSERT_TRUE(Changed().Save());
+        c.damage(*engine::Prefs::Settings());
+        lines.clear();
+        UserSettings::Reload();
+        const UserSettings& s = UserSettings::Get();
+        EXPECT_TRUE(c.isDefault(s)) << c.key;
+        ASSERT_EQ(lines.size(), 1u) << c.key;
+        EXPECT_NE(lines[0].find(std::string("\"") + c.key + "\""), std::string::npos) << lines[0];
+        // Only the damaged value: the others keep what was stored.
+        EXPECT_EQ(s.mouseSensitivity, 2.5f) << c.key;
+    }
+    // An unknown key in the file is left alone and says nothing.
+    ASSERT_TRUE(Changed().Save());
+    engine::Prefs::Settings()->SetString("SomethingNewer", "x");
+    lines.clear();
+    UserSettings::Reload();
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(UserSettingsTest, AnUnreadableSettingsFileGivesTheDefaultsAndLeavesTheProgressAlone) {
+    ASSERT_TRUE(Changed().Save());
+    engine::Prefs::SetInt(SavedData::kKills, 9);
+    engine::Prefs::SetSettings(nullptr);
+    fs::remove(dir / "settings.db-wal");
+    fs::remove(dir / "settings.db-shm");
+    std::ofstream(dir / "settings.db", std::ios::binary | std::ios::trunc) << std::string(4096, '\x5a');
+    Restart();
+    EXPECT_EQ(UserSettings::Get(), UserSettings());
+    EXPECT_EQ(engine::Prefs::GetInt(SavedData::kKills, 0), 9);
+    bool setAside = false;
+    for (auto& e : fs::directory_iterator(dir))
+        setAside |= e.path().filename().string().rfind("settings.db.corrupt-", 0) == 0;
+    EXPECT_TRUE(setAside);
+}
+
+}  // namespace
