@@ -6,6 +6,7 @@
 #include "game/frontend/fade_gui.h"
 #include "game/frontend/pause.h"
 #include "game/frontend/user_settings.h"
+#include "engine/input/internal/input_system.h"
 #include "engine/prefs/prefs.h"
 #include "game/player/player_controller.h"
 

@@ -9,6 +9,7 @@
 #include "game/frontend/user_settings.h"
 #include "game/player/player_controller.h"
 
+#include "engine/input/internal/input_system.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/platform/platform.h"
 #include "engine/data/internal/yaml_scene_source.h"
