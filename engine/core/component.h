@@ -9,6 +9,8 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 
+#include <algorithm>
+
 namespace engine {
 
 template <class T>
@@ -84,24 +86,47 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
 }
 
 
+// Calls fn(members, cast) for each list of the world's components that may hold a T, where
+// cast(c) is the component as a T or null.
+template <class T, class Fn>
+void World::VisitBucketsOf(Fn&& fn) const {
+    for (const ClassBucket& b : buckets_) {
+        if (b.members.empty()) continue;
+        // Every member is of the one class: the first answers for all (dead ones included,
+        // they are still whole until compaction).
+        if (b.cls && !Component::Cast<T>(b.members.front())) continue;
+        fn(b.members);
+    }
+}
+
 template <class T>
 T* World::FindObjectOfType() const {
-    for (Component* c : components_) {
-        if (!c->alive()) continue;
-        if (auto* t = Component::Cast<T>(c))
-            if (c->gameObject().activeInHierarchy()) return t;
-    }
-    return nullptr;
+    Component* best = nullptr;
+    VisitBucketsOf<T>([&](const std::vector<Component*>& members) {
+        for (Component* c : members) {
+            if (best && c->registerOrder_ > best->registerOrder_) return;
+            if (!c->alive() || !Component::Cast<T>(c)) continue;
+            if (c->gameObject().activeInHierarchy()) {
+                best = c;
+                return;
+            }
+        }
+    });
+    return best ? Component::Cast<T>(best) : nullptr;
 }
 
 template <class T>
 std::vector<T*> World::FindObjectsOfType() const {
+    std::vector<Component*> found;
+    VisitBucketsOf<T>([&](const std::vector<Component*>& members) {
+        for (Component* c : members)
+            if (c->alive() && Component::Cast<T>(c) && c->gameObject().activeInHierarchy()) found.push_back(c);
+    });
+    std::sort(found.begin(), found.end(),
+              [](const Component* a, const Component* b) { return a->registerOrder_ < b->registerOrder_; });
     std::vector<T*> out;
-    for (Component* c : components_) {
-        if (!c->alive()) continue;
-        if (auto* t = Component::Cast<T>(c))
-            if (c->gameObject().activeInHierarchy()) out.push_back(t);
-    }
+    out.reserve(found.size());
+    for (Component* c : found) out.push_back(Component::Cast<T>(c));
     return out;
 }
 

@@ -130,6 +130,8 @@ private:
     GameObject* object_ = nullptr;
     // Set on attaching when the dynamic type is exactly its reflected class.
     const ClassInfo* exactClass_ = nullptr;
+    uint64_t registerOrder_ = 0;  // place in the world's creation order
+    uint32_t bucket_ = 0;         // the world's list of components of its class
     bool enabled_ = true;
     bool awoken_ = false;
     bool onEnableCalled_ = false;

@@ -32,6 +32,8 @@ World::~World() {
         o->transform_->children_.clear();
     }
     components_.clear();
+    buckets_.clear();
+    shrunk_.clear();
     objects_.clear();
     subsystems_.clear();
     services_.clear();
@@ -61,6 +63,11 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 }
 
 void World::RegisterComponent(Component& c) {
+    c.registerOrder_ = registerCount_++;
+    auto [at, added] = bucketOf_.try_emplace(c.exactClass_, static_cast<uint32_t>(buckets_.size()));
+    if (added) buckets_.push_back({c.exactClass_, {}});
+    c.bucket_ = at->second;
+    buckets_[c.bucket_].members.push_back(&c);
     components_.push_back(&c);
     if (batchDepth_ > 0)
         batchComponents_.push_back(&c);
@@ -277,6 +284,8 @@ void World::DestroyComponentNow(Component& c) {
     }
     if (c.awoken_) c.OnDestroy();
     c.alive_ = false;
+    buckets_[c.bucket_].hasDead = true;
+    shrunk_.push_back(c.object_);
     needsCompact_ = true;
 }
 
@@ -316,10 +325,17 @@ void World::Compact() {
     needsCompact_ = false;
     std::erase_if(components_, [](Component* c) { return !c->alive(); });
     std::erase_if(startQueue_, [](Component* c) { return !c->alive(); });
-    for (auto& o : objects_) {
+    for (ClassBucket& b : buckets_) {
+        if (!b.hasDead) continue;
+        b.hasDead = false;
+        std::erase_if(b.members, [](Component* c) { return !c->alive(); });
+    }
+    // Only objects that lost a component have any to drop; a dead object's go with it below.
+    for (GameObject* o : shrunk_) {
         if (!o->alive()) continue;
         std::erase_if(o->components_, [](const std::shared_ptr<Component>& c) { return !c->alive(); });
     }
+    shrunk_.clear();
     // Release last: children hold raw pointers into parents until both are gone.
     std::vector<std::shared_ptr<GameObject>> dead;
     for (auto& o : objects_)

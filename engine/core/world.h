@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -179,8 +180,24 @@ private:
     GameObject* Clone(const GameObject& original, Transform* parent, bool keepWorldPose,
                       const Vec3* position, const Quat* rotation);
 
+    // Every live component of one exact class, in creation order, so that a search by type
+    // reads the lists of the classes that are one and skips the rest; `cls` null holds the
+    // components whose dynamic type has no table of its own, each tested on its own.
+    struct ClassBucket {
+        const ClassInfo* cls = nullptr;
+        std::vector<Component*> members;
+        bool hasDead = false;
+    };
+    template <class T, class Fn>
+    void VisitBucketsOf(Fn&& fn) const;
+
     std::vector<std::shared_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
+    std::vector<ClassBucket> buckets_;
+    std::unordered_map<const ClassInfo*, uint32_t> bucketOf_;
+    uint64_t registerCount_ = 0;
+    // Objects that lost a component since the last compaction.
+    std::vector<GameObject*> shrunk_;
     std::vector<Component*> startQueue_;
     std::vector<RefBase> destroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;

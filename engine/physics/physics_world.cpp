@@ -752,8 +752,9 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, ui
 
 void PhysicsWorld::Impl::SyncAll(bool beforeStep) {
     // Bodies may be rebuilt (deleted and made anew at the end of the list) on the way.
-    std::vector<Body*> snapshot;
-    snapshot.reserve(bodies.size());
+    // The list's storage is kept between steps; a pass reached from inside this one takes none.
+    std::vector<Body*> snapshot = std::move(syncScratch);
+    snapshot.clear();
     for (auto& b : bodies) snapshot.push_back(b.get());
     deletedInPass.clear();
     for (Body* b : snapshot) {
@@ -764,6 +765,7 @@ void PhysicsWorld::Impl::SyncAll(bool beforeStep) {
         SyncBody(*b, beforeStep);
     }
     deletedInPass.clear();
+    syncScratch = std::move(snapshot);
     syncedFrame = world.time.frameCount;
     syncedFixedTime = world.time.fixedTime;
 }

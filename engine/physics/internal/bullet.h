@@ -106,6 +106,7 @@ struct PhysicsWorld::Impl {
     std::vector<Joint*> joints;
     // Bodies deleted while a pass over `bodies` runs; the pass skips them.
     std::vector<physics_detail::Body*> deletedInPass;
+    std::vector<physics_detail::Body*> syncScratch;  // SyncAll's copy of `bodies`
     std::map<physics_detail::PairKey, physics_detail::PairState> pairs;
     // When static and kinematic colliders were last brought to their transforms.
     int syncedFrame = -1;

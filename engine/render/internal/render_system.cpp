@@ -89,13 +89,23 @@ bool RenderSystem::IsVisible(const Renderer& r) const {
     return false;
 }
 
+void RenderSystem::Add(Renderer* r) {
+    Insert(renderers_, r);
+    if (auto* ps = dynamic_cast<ParticleSystem*>(r)) Insert(particles_, ps);
+}
+
+void RenderSystem::Remove(Renderer* r) {
+    Erase(renderers_, r);
+    // By address, so that it holds even once the object is no longer whole.
+    std::erase_if(particles_, [r](ParticleSystem* ps) { return static_cast<Renderer*>(ps) == r; });
+}
+
 void RenderSystem::Animate(World&, float dt) {
     if (dt <= 0) return;
     // A copy: simulation never enables or disables renderers, but stay safe against hooks.
-    auto list = renderers_;
-    for (Renderer* r : list)
-        if (auto* ps = dynamic_cast<ParticleSystem*>(r); ps && ps->alive() && ps->isActiveAndEnabled())
-            ps->Simulate(dt, random_);
+    simulating_ = particles_;
+    for (ParticleSystem* ps : simulating_)
+        if (ps->alive() && ps->isActiveAndEnabled()) ps->Simulate(dt, random_);
 }
 
 platform::FrameTarget RenderSystem::target() const {

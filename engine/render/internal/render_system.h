@@ -38,8 +38,8 @@ public:
     // ---- registration (from the components' OnEnable / OnDisable) ----
     void Add(Camera* c) { Insert(cameras_, c); }
     void Remove(Camera* c) { Erase(cameras_, c); }
-    void Add(Renderer* r) { Insert(renderers_, r); }
-    void Remove(Renderer* r) { Erase(renderers_, r); }
+    void Add(Renderer* r);
+    void Remove(Renderer* r);
     void Add(Light* l) { Insert(lights_, l); }
     void Remove(Light* l) { Erase(lights_, l); }
 
@@ -115,6 +115,10 @@ private:
     World& world_;
     std::vector<Camera*> cameras_;
     std::vector<Renderer*> renderers_;
+    // The particle systems among the renderers, in the same order: the frame's simulation
+    // reaches them without testing every renderer's type.
+    std::vector<ParticleSystem*> particles_;
+    std::vector<ParticleSystem*> simulating_;  // the frame's copy, its storage kept
     std::vector<Light*> lights_;
     std::unique_ptr<GLRenderer> gl_;
     bool glFailed_ = false;
