@@ -1,5 +1,6 @@
 #include "game/mission/phases.h"
 
+#include "game/frontend/fade.h"
 #include "game/frontend/fade_gui.h"
 #include "game/frontend/music.h"
 #include "game/mission/boat_anims.h"
@@ -49,6 +50,17 @@ void Phases::Awake() {
     // The resumed phase's content is authored inactive like every later phase's.
     if (phase < static_cast<int>(phaseObjects.size()))
         if (engine::GameObject* o = phaseObjects[static_cast<size_t>(phase)].get()) o->SetActive(true);
+    // A resumed player counts as re-created and would keep the mind of whatever ran before,
+    // nothing at all after a start of the program: it begins, like a fresh mission, composed.
+    if (engine::GameObject* p = player.get())
+        if (auto* pc = p->GetComponent<PlayerController>()) PlayerController::mentalHealth = pc->maxMentalHealth;
+    // The overlay of a resumed player leaves the screen as the scene's Fade made it: black.
+    StartCoroutine(ResumeFadeIn());
+}
+
+engine::Routine Phases::ResumeFadeIn() {
+    co_await engine::WaitSeconds(1);
+    StartCoroutine(Fade::FadeScreen(0, 2));
 }
 
 void Phases::LoadPhase(int pha) {

@@ -37,5 +37,7 @@ public:
     void LoadPhase(int pha);
 
 private:
+    // A resumed game has no intro card: after the same second of black, the screen clears.
+    engine::Routine ResumeFadeIn();
     int lastPhase() const { return static_cast<int>(phasePoints.size()) - 1; }
 };

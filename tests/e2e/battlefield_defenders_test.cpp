@@ -112,6 +112,39 @@ TEST_F(DefendersTest, TheEnemiesTargetTagNamesThePlayerAndItsFreshCopies) {
     for (NewAlly* a : world.FindObjectsOfType<NewAlly>()) EXPECT_FALSE(player->gameObject().CompareTag(a->targetTag));
 }
 
+TEST_F(DefendersTest, TheBunkerGunsReachTheSnipersPostButNoPlaceOfTheFirstTwoPhases) {
+    Load("Omaha");
+    std::vector<Turret*> bunkers;
+    for (Turret* t : world.FindObjectsOfType<Turret>())
+        if (t->playerIsTarget) bunkers.push_back(t);
+    ASSERT_EQ(bunkers.size(), 2u);
+    // Where the player stands in each phase: its start point, its steps and its givers.
+    auto within = [&](const char* phase) {
+        // A later phase's content waits switched off, out of reach of Find.
+        engine::GameObject* content = nullptr;
+        if (engine::GameObject* mission = world.Find("Mission"))
+            for (engine::Transform* c : mission->transform().children())
+                if (c->gameObject().name() == phase) content = &c->gameObject();
+        EXPECT_NE(content, nullptr) << phase;
+        std::vector<std::string> reached;
+        if (!content) return reached;
+        for (engine::Transform* place : content->transform().children())
+            for (Turret* t : bunkers)
+                if (glm::length(place->position() - t->transform().position()) <= t->attackRange &&
+                    t->Direction(place->position()) > 0.5f)
+                    reached.push_back(place->gameObject().name() + " by " + t->gameObject().path());
+        return reached;
+    };
+    for (const char* early : {"Phase 0", "Phase 1"}) {
+        auto reached = within(early);
+        EXPECT_TRUE(reached.empty()) << early << ": " << reached.front();
+    }
+    auto sniper = within("Phase 2");
+    EXPECT_NE(std::find_if(sniper.begin(), sniper.end(), [](const std::string& r) { return r.starts_with("Sniper Start"); }),
+              sniper.end())
+        << "the bunkers must sweep the sniper's post";
+}
+
 TEST(DefendersRun, ALongOmahaRunAnswersEveryBodyEvent) {
     std::string dir = MakeTempDir("landfall-defenders");
     auto run = RunGame({"--headless", "--scene", "Omaha", "--frames", "3000", "--log", "--data-dir", dir + "/data"});

@@ -5,6 +5,9 @@
 
 #if __has_include("engine/nav/nav_mesh.h")
 
+#include "game/mission/boat_spawner.h"
+
+#include "engine/anim/animator.h"
 #include "engine/data/internal/yaml_scene_source.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_mesh_agent.h"
@@ -99,6 +102,30 @@ TEST_F(BattlefieldNavTest, MeshCoversTheBeachAndBothDraws) {
     float length = 0;
     for (size_t i = 1; i < corners.size(); ++i) length += glm::length(corners[i] - corners[i - 1]);
     EXPECT_GT(length, 4 * glm::length(crest - foot));
+}
+
+TEST_F(BattlefieldNavTest, TheLandingTroopsWadeUpToTheShingleAndTakeCoverApart) {
+    Load("Omaha");
+    if (world.FindObjectsOfType<engine::NavMeshSource>().empty())
+        GTEST_SKIP() << "the battlefield is not marked as navigation geometry (tools/content/battlefield.py --nav)";
+    engine::GameObject* spawner = world.Find("Landing Troops");
+    ASSERT_NE(spawner, nullptr);
+    auto* boats = spawner->GetComponent<BoatSpawner>();
+    ASSERT_TRUE(boats && boats->soldier);
+    // A wave as the spawner lands it: all at one point in the surf.
+    engine::GameObject* point = world.Find("Boat Spawn 2");
+    ASSERT_NE(point, nullptr);
+    std::vector<engine::GameObject*> wave;
+    for (int i = 0; i < 6; ++i) wave.push_back(world.Instantiate(*boats->soldier, point->transform().position(), engine::Identity()));
+    for (int i = 0; i < 2500; ++i) Step(1, 0.02f);  // 50 s
+    for (size_t i = 0; i < wave.size(); ++i) {
+        engine::Vec3 at = wave[i]->transform().position();
+        EXPECT_LT(at.x, 16) << "trooper " << i << " stopped at " << at.x << ", " << at.z << " short of the shingle";
+        EXPECT_GT(at.x, 4) << "trooper " << i << " ran past the shingle";
+        EXPECT_TRUE(wave[i]->GetComponent<engine::Animator>()->GetBool("Crouch")) << "trooper " << i << " in cover";
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_GT(glm::length(at - wave[j]->transform().position()), 0.6f) << "troopers " << j << " and " << i << " in a clump";
+    }
 }
 
 TEST_F(BattlefieldNavTest, SecondLoadTakesTheMeshFromTheCache) {

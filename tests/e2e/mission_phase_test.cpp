@@ -203,6 +203,7 @@ TEST_F(MissionPhaseTest, AGameResumedAtEachPhaseStartsAtItsPointWithItsFirstPoin
         engine::Prefs::SetInt(SavedData::kPhase, c.phase);
         SavedData::WriteBoolArray(SavedData::kGunsThatCanBeUsed, {true, false, true, true});
         PlayerController::playingMission = true;  // as a quit in the middle of a mission leaves it
+        PlayerController::mentalHealth = 0;       // as the program starts
         std::string error;
         ASSERT_TRUE(world.scenes.LoadSceneNow("Omaha", error)) << error;
         Step(3);
@@ -226,6 +227,10 @@ TEST_F(MissionPhaseTest, AGameResumedAtEachPhaseStartsAtItsPointWithItsFirstPoin
             EXPECT_EQ(advance, c.phase == 3) << c.phase;
             EXPECT_NEAR(source->volume, c.phase == 3 ? 0.6f : 0.0f, 0.01f) << c.phase;
         }
+        // No intro card: the black the scene begins with clears.
+        StepSeconds(1);
+        EXPECT_EQ(Fade::alphaVal, 0) << c.phase << ": the resumed game stays black";
+        EXPECT_EQ(PlayerController::mentalHealth, p->maxMentalHealth) << c.phase << ": the mind of a program's start";
         Phases::phase = 0;
     }
 }

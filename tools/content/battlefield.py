@@ -14,6 +14,7 @@ import sys
 import defenders as D
 import figures as F
 import landing
+import landing_troops
 import menu
 import mission
 import overlays as O
@@ -313,6 +314,7 @@ def templates():
         {"ParticleSystem": {"effect": "SplashColumn"}}, {"AudioSource": {"clip": "clip:ShellSplash", "spatialBlend": 0.8}}]},
         "A shell landing in the sea: a column of spray and its thump.")
     D.templates(t)
+    landing_troops.templates(t)
     t.update(menu.templates())
     return landing.templates(t)
 
@@ -551,6 +553,7 @@ def omaha():
     objs.append(landing.craft(craft_with_squad((300, 2, 40), True)))
     objs += D.omaha(place, in_lane)
     objs += landing.scene(ground, place, random.Random(1506))
+    landing_troops.use(objs)
     # Medkits at the shingle, the draw mouth and the aid station.
     objs.append({"name": "Medkits", "children": [
         place("Medkit", "Medkit Shingle", 13, 36, 20),
