@@ -86,7 +86,7 @@ std::vector<SettingsPage::Row> SettingsPage::Rows() const {
                 {"Mouse sensitivity", Kind::Slider, &s.mouseSensitivity, 0.1f, 5, nullptr, nullptr, {}, {}, Times},
                 {"Gamepad sensitivity", Kind::Slider, &s.padSensitivity, 0.1f, 5, nullptr, nullptr, {}, {}, Times},
                 {"Invert look", Kind::Toggle, nullptr, 0, 1, &s.invertLook},
-                {"Gamepad dead zone", Kind::Slider, &s.padDeadZone, 0, 0.6f, nullptr, nullptr, {}, {}, Percent},
+                {"Gamepad dead zone", Kind::Slider, &s.padDeadZone, 0.2f, 0.6f, nullptr, nullptr, {}, {}, Percent},
                 {"Reset controls", Kind::Action, nullptr, 0, 1, nullptr, nullptr, {}, {}, nullptr, &SettingsPage::ResetControls},
             };
         case kDisplay:
