@@ -100,7 +100,7 @@ public:
     // player that progress will not be kept (App::Run shows a notice).
     static bool TakeMemoryNotice();
 
-    // The player's own settings (controls, display, sound, the touch layout) live in a store
+    // The player's own settings (controls, display, sound) live in a store
     // of their own, settings.db beside prefs.db, written and recovered the same way, so that
     // clearing the progress store never resets them. Null when none is open.
     static std::shared_ptr<PrefsStore> Settings();

@@ -86,7 +86,7 @@ std::vector<SettingsPage::Row> SettingsPage::Rows() const {
                 {"Mouse sensitivity", Kind::Slider, &s.mouseSensitivity, 0.1f, 5, nullptr, nullptr, {}, {}, Times},
                 {"Gamepad sensitivity", Kind::Slider, &s.padSensitivity, 0.1f, 5, nullptr, nullptr, {}, {}, Times},
                 {"Invert look", Kind::Toggle, nullptr, 0, 1, &s.invertLook},
-                {"Gamepad dead zone", Kind::Slider, &s.padDeadZone, 0, 0.6f, nullptr, nullptr, {}, {}, Percent},
+                {"Gamepad dead zone", Kind::Slider, &s.padDeadZone, 0.2f, 0.6f, nullptr, nullptr, {}, {}, Percent},
                 {"Reset controls", Kind::Action, nullptr, 0, 1, nullptr, nullptr, {}, {}, nullptr, &SettingsPage::ResetControls},
             };
         case kDisplay:
@@ -98,18 +98,12 @@ std::vector<SettingsPage::Row> SettingsPage::Rows() const {
                  {"Off", "30", "60", "120", "144", "240"}},
                 {"Reset display", Kind::Action, nullptr, 0, 1, nullptr, nullptr, {}, {}, nullptr, &SettingsPage::ResetDisplay},
             };
-        case kSound:
+        default:
             return {
                 {"Master volume", Kind::Slider, &s.masterVolume, 0, 1, nullptr, nullptr, {}, {}, Percent},
                 {"Effects volume", Kind::Slider, &s.effectsVolume, 0, 1, nullptr, nullptr, {}, {}, Percent},
                 {"Music volume", Kind::Slider, &s.musicVolume, 0, 1, nullptr, nullptr, {}, {}, Percent},
-                {"Voice volume", Kind::Slider, &s.voiceVolume, 0, 1, nullptr, nullptr, {}, {}, Percent},
                 {"Reset sound", Kind::Action, nullptr, 0, 1, nullptr, nullptr, {}, {}, nullptr, &SettingsPage::ResetSound},
-            };
-        default:
-            return {
-                {"Left-handed layout", Kind::Toggle, nullptr, 0, 1, &s.leftHanded},
-                {"Reset touch layout", Kind::Action, nullptr, 0, 1, nullptr, nullptr, {}, {}, nullptr, &SettingsPage::ResetTouch},
             };
     }
 }
@@ -130,7 +124,7 @@ Rect SettingsPage::ControlRect(int i, int W, int H) const {
     return Scaled(960, kRowTop + static_cast<float>(i) * kRowPitch + 8, 460, kRowHeight - 16, W, H);
 }
 Rect SettingsPage::TabRect(int s, int W, int H) const {
-    return Scaled(340 + static_cast<float>(s) * 315, 180, 295, 80, W, H);
+    return Scaled(390 + static_cast<float>(s) * 390, 180, 360, 80, W, H);
 }
 Rect SettingsPage::BackRect(int W, int H) const { return Scaled(810, 890, 300, 88, W, H); }
 
@@ -150,7 +144,6 @@ void SettingsPage::Changed() {
 void SettingsPage::ResetControls() { UserSettings::Get().ResetControls(); }
 void SettingsPage::ResetDisplay() { UserSettings::Get().ResetDisplay(); }
 void SettingsPage::ResetSound() { UserSettings::Get().ResetSound(); }
-void SettingsPage::ResetTouch() { UserSettings::Get().leftHanded = false; }
 
 void SettingsPage::Step(const Row& row, int direction) {
     switch (row.kind) {

@@ -1,5 +1,5 @@
 #pragma once
-// The settings page: Controls, Display, Sound and Touch, over the main menu's options page or
+// The settings page: Controls, Display and Sound, over the main menu's options page or
 // the pause panel, each opening it with its gear button. The values are UserSettings; they
 // act as they change and are written to the settings store when the page closes. Drawn from
 // its own skin ("Settings") at 1920x1080 figures scaled to the screen, above the menu, the
@@ -18,8 +18,8 @@
 class SettingsPage : public engine::Component {
     COMPONENT(SettingsPage)
 public:
-    enum Section { kControls, kDisplay, kSound, kTouch, kSectionCount };
-    static constexpr const char* kSectionNames[kSectionCount] = {"Controls", "Display", "Sound", "Touch"};
+    enum Section { kControls, kDisplay, kSound, kSectionCount };
+    static constexpr const char* kSectionNames[kSectionCount] = {"Controls", "Display", "Sound"};
 
     engine::AssetRef<engine::GUISkin> skin;  // loaded as "Settings" when the scene gives none
     bool open = false;
@@ -69,7 +69,6 @@ private:
     void ResetControls();
     void ResetDisplay();
     void ResetSound();
-    void ResetTouch();
     void ScaleFonts(int H);
 
     float heldFor_ = 0;     // unscaled seconds a direction has been held

@@ -41,18 +41,15 @@ const std::vector<UserSettings::Entry>& UserSettings::Entries() {
         LF_SETTING("MouseSensitivity", Kind::Float, 0.1f, 5, mouseSensitivity),
         LF_SETTING("PadSensitivity", Kind::Float, 0.1f, 5, padSensitivity),
         LF_SETTING("InvertLook", Kind::Bool, 0, 1, invertLook),
-        LF_SETTING("PadDeadZone", Kind::Float, 0, 0.6f, padDeadZone),
+        LF_SETTING("PadDeadZone", Kind::Float, 0.2f, 0.6f, padDeadZone),
         LF_SETTING("FieldOfView", Kind::Float, 40, 110, fieldOfView),
         LF_SETTING("Fullscreen", Kind::Bool, 0, 1, fullscreen),
         LF_SETTING("Vsync", Kind::Bool, 0, 1, vsync),
         LF_SETTING("FrameRateCap", Kind::Int, 0, 300, frameRateCap),
-        LF_SETTING("RenderScale", Kind::Float, 0.5f, 1, renderScale),
-        LF_SETTING("TextScale", Kind::Float, 0.75f, 1.5f, textScale),
         LF_SETTING("MasterVolume", Kind::Float, 0, 1, masterVolume),
         LF_SETTING("EffectsVolume", Kind::Float, 0, 1, effectsVolume),
         LF_SETTING("MusicVolume", Kind::Float, 0, 1, musicVolume),
         LF_SETTING("VoiceVolume", Kind::Float, 0, 1, voiceVolume),
-        LF_SETTING("LeftHanded", Kind::Bool, 0, 1, leftHanded),
     };
     return entries;
 }
@@ -142,8 +139,6 @@ void UserSettings::ResetDisplay() {
     fullscreen = d.fullscreen;
     vsync = d.vsync;
     frameRateCap = d.frameRateCap;
-    renderScale = d.renderScale;
-    textScale = d.textScale;
 }
 
 void UserSettings::ResetSound() {

@@ -1,5 +1,5 @@
 #pragma once
-// The player's own settings: controls, display, sound and the touch layout, kept in the
+// The player's own settings: controls, display and sound, kept in the
 // settings store (engine::Prefs::Settings(), settings.db), apart from the progress that the
 // end of the game clears. Every value has a default that leaves the game as it plays without
 // a settings page, and a range; a stored value of another type or out of its range is read as
@@ -20,21 +20,19 @@ public:
     float mouseSensitivity = 1;   // times the scene's mouse look speed
     float padSensitivity = 1;     // times the scene's right-stick look speed
     bool invertLook = false;      // up and down swapped, for mouse, stick and touch alike
-    float padDeadZone = 0.2f;     // stick deflection below which a gamepad stick is at rest
+    // Stick deflection below which a gamepad stick is at rest; never below the 0.2 that the
+    // touch stick itself ignores, which the left stick's finger passes through as well.
+    float padDeadZone = 0.2f;
     // ---- display ----
     float fieldOfView = 60;       // vertical degrees; aiming narrows it by half
     bool fullscreen = false;      // the window, as the program opens
     bool vsync = true;
     int frameRateCap = 0;         // frames a second; 0 leaves the pace to the display
-    float renderScale = 1;        // share of the screen's pixels the scene is drawn at
-    float textScale = 1;          // size of the typed cards' and conversations' text
     // ---- sound ----
     float masterVolume = 1;
     float effectsVolume = 1;
     float musicVolume = 1;
     float voiceVolume = 1;
-    // ---- touch ----
-    bool leftHanded = false;      // the HUD mirrored, stick on the right
 
     // The settings of this run, loaded from the store on first use.
     static UserSettings& Get();

@@ -3,6 +3,7 @@
 // body (yaw) and the camera (pitch).
 
 #include "game/player/player_controller.h"
+
 #include "game/frontend/user_settings.h"
 
 #include "engine/input/input.h"

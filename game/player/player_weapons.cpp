@@ -4,9 +4,9 @@
 // controller, and the memento is raised and lowered.
 
 #include "game/player/player_controller.h"
-#include "game/frontend/user_settings.h"
 
 #include "game/frontend/tween.h"
+#include "game/frontend/user_settings.h"
 
 #include "engine/render/camera.h"
 

@@ -4,6 +4,7 @@
 
 #include "game/frontend/fade_gui.h"
 #include "game/frontend/main_menu.h"
+#include "game/frontend/settings_page.h"
 #include "game/progress/saved_data.h"
 
 #include "engine/input/internal/input_system.h"
@@ -322,6 +323,31 @@ TEST_F(MainMenuTest, ArrowKeysMoveTheSelectionAndReturnChoosesIt) {
     key(engine::Key::Escape, true);
     Step(2);
     EXPECT_FALSE(menu->showingOptions);
+}
+
+TEST_F(MainMenuTest, TheOptionsPageGearOpensTheSettingsPageAndEscapeClosesOnlyThat) {
+    MakeMenu();
+    menu->Invoke("Options", 0);
+    Step(2);
+    ASSERT_TRUE(menu->showingOptions);
+    EXPECT_TRUE(Shows("Detail")) << "the page's own entries stay";
+    const engine::GuiDrawItem* gear = nullptr;
+    for (auto& p : gui->passes())
+        for (auto& item : p.items)
+            if (item.style == "Gear") gear = &item;
+    ASSERT_NE(gear, nullptr);
+    Press(gear->rect);
+    Step();
+    SettingsPage* page = world.FindObjectOfType<SettingsPage>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->open);
+    engine::InputEvent e;
+    e.type = engine::InputEvent::Type::KeyDown;
+    e.key = engine::Key::Escape;
+    input->Push(e);
+    Step(2);
+    EXPECT_FALSE(page->open);
+    EXPECT_TRUE(menu->showingOptions) << "the Escape that closed the settings did not also leave the options";
 }
 
 TEST_F(MainMenuTest, AFinishedMissionHandsTheSceneToTheClosingSequence) {

@@ -144,7 +144,7 @@ TEST_F(SettingsPageTest, TouchesPressTabsSlidersAndResets) {
     EXPECT_EQ(UserSettings::Get().masterVolume, 0);
     EXPECT_EQ(engine::AudioListener::userVolume(), 0);
     // The section's reset row puts every volume back.
-    Click(page.ControlRect(4, 1920, 1080));
+    Click(page.ControlRect(3, 1920, 1080));
     EXPECT_EQ(UserSettings::Get().masterVolume, 1);
     EXPECT_EQ(engine::AudioListener::userVolume(), 1);
     // A sensitivity chosen here is the look of now.

@@ -66,13 +66,10 @@ protected:
         s.fullscreen = true;
         s.vsync = false;
         s.frameRateCap = 144;
-        s.renderScale = 0.75f;
-        s.textScale = 1.25f;
         s.masterVolume = 0.5f;
         s.effectsVolume = 0.25f;
         s.musicVolume = 0;
         s.voiceVolume = 0.8f;
-        s.leftHanded = true;
         return s;
     }
 };
@@ -86,7 +83,6 @@ TEST_F(UserSettingsTest, DefaultsLeaveTheGameAsItPlaysWithoutTheSettingsPage) {
     EXPECT_EQ(s.padSensitivity, 1);
     EXPECT_EQ(s.masterVolume, 1);
     EXPECT_FALSE(s.invertLook);
-    EXPECT_FALSE(s.leftHanded);
     EXPECT_TRUE(lines.empty());
 }
 
@@ -122,8 +118,7 @@ TEST_F(UserSettingsTest, ADamagedValueFallsBackToItsDefaultWithOneLine) {
          [](const UserSettings& u) { return !u.invertLook; }},
         {"FrameRateCap", [](auto& s) { s.SetFloat("FrameRateCap", 60.5f); },
          [](const UserSettings& u) { return u.frameRateCap == 0; }},
-        {"LeftHanded", [](auto& s) { s.SetString("LeftHanded", "yes"); },
-         [](const UserSettings& u) { return !u.leftHanded; }},
+        {"Vsync", [](auto& s) { s.SetString("Vsync", "yes"); }, [](const UserSettings& u) { return u.vsync; }},
     };
     for (auto& c : cases) {
         ASSERT_TRUE(Changed().Save());

@@ -4,6 +4,7 @@
 
 #include "tests/game/player/player_fixture.h"
 
+#include "game/frontend/user_settings.h"
 #include "game/player/desktop_controls.h"
 
 #include "engine/input/internal/input_system.h"
@@ -205,6 +206,46 @@ TEST_F(DesktopControlsTest, TheGamepadTriggersFireAndAim) {
     Pad(engine::GamepadAxis::RightX, 0);
     Step(3);
     EXPECT_GT(player->xAngle, 60);
+}
+
+TEST_F(DesktopControlsTest, ThePlayersSensitivityAndInvertedLookShapeTheMouseLook) {
+    struct Case {
+        float sensitivity;
+        bool invert;
+        float yaw, pitch;  // for 480 pixels right and 270 up
+    } cases[] = {{1, false, 60, -30}, {0.5f, false, 30, -15}, {1, true, 60, 30}, {0.5f, true, 30, 15}};
+    for (const Case& c : cases) {
+        UserSettings::Get().mouseSensitivity = c.sensitivity;
+        UserSettings::Get().invertLook = c.invert;
+        Step(10);  // the look finger is put down afresh, from the angles of now
+        const float yaw = player->xAngle, pitch = player->yAngle;
+        world.Service<engine::DesktopTouches>().AddMouseMotion({240, 135});
+        Step();
+        world.Service<engine::DesktopTouches>().AddMouseMotion({240, 135});
+        Step(10);
+        EXPECT_NEAR(player->xAngle - yaw, c.yaw, 0.01) << c.sensitivity << (c.invert ? " inverted" : "");
+        EXPECT_NEAR(player->yAngle - pitch, c.pitch, 0.01) << c.sensitivity << (c.invert ? " inverted" : "");
+        world.Service<engine::DesktopTouches>().AddMouseMotion({-480, -270});  // back where it was
+        Step(10);
+    }
+    UserSettings::Get() = UserSettings();
+}
+
+TEST_F(DesktopControlsTest, TheGamepadDeadZoneIsThePlayersSetting) {
+    struct Case {
+        float deadZone, stick;
+        bool walks;
+    } cases[] = {{0.2f, 0.1f, false}, {0.2f, 0.3f, true}, {0.4f, 0.3f, false}, {0.3f, 0.35f, true}};
+    for (const Case& c : cases) {
+        UserSettings::Get().padDeadZone = c.deadZone;
+        Step(2);  // the layout with the new zone
+        Pad(engine::GamepadAxis::LeftX, c.stick);
+        Step(6);
+        EXPECT_EQ(player->stickSpeed().x != 0, c.walks) << c.deadZone << " / " << c.stick;
+        Pad(engine::GamepadAxis::LeftX, 0);
+        Step(4);
+    }
+    UserSettings::Get() = UserSettings();
 }
 
 }  // namespace
