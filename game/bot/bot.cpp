@@ -2,6 +2,7 @@
 
 #include "game/ai/enemies.h"
 #include "game/ai/turret.h"
+#include "game/combat/gun.h"
 #include "game/combat/medkit.h"
 #include "game/frontend/fade.h"
 #include "game/frontend/main_menu.h"
@@ -63,6 +64,8 @@ Vec3 AimPoint(engine::GameObject& o) {
 Bot::Bot(engine::World& world, std::string shotsDir) : world_(world), shotsDir_(std::move(shotsDir)) {
     realStart_ = std::chrono::steady_clock::now();
     trace_ = std::getenv("LANDFALL_BOT_TRACE") != nullptr;
+    // Its lines are progress: each reaches a pipe or a file as it is written.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (!shotsDir_.empty()) std::filesystem::create_directories(shotsDir_);
 }
 
@@ -261,7 +264,11 @@ void Bot::PlayMission() {
     if (enemy_) {
         if (trace_ && Now() - lastTrace_ > 3) {
             lastTrace_ = Now();
-            std::printf("bot: fighting %s at %.1f m\n", enemy_->name().c_str(), glm::length(enemy_->transform().position() - at));
+            Vec3 d = AimPoint(*enemy_) - eye;
+            std::printf("bot: fighting %s at %.1f m: yaw %.0f/%.0f pitch %.0f/%.0f fire %d ammo %d\n",
+                        enemy_->name().c_str(), glm::length(d), p->xAngle, Deg(std::atan2(d.x, d.z)), p->yAngle,
+                        -Deg(std::atan2(d.y, Flat(d))), F(kFireFinger).down,
+                        p->currentGun ? p->currentGun->currentAmmoInMag : -1);
         }
         Vec3 to = AimPoint(*enemy_) - eye;
         float yaw = Deg(std::atan2(to.x, to.z));
@@ -313,6 +320,14 @@ void Bot::PlayMission() {
                     }
             }
             goal = target->position();
+            // A gunner is seen over his gun's back, from a few steps behind him: from in front
+            // the nest's walls hide him, and from above the view cannot look down far enough.
+            if (target->parent())
+                if (auto* turret = target->parent()->gameObject().GetComponent<Turret>()) {
+                    Vec3 back = turret->transform().rotation() * Vec3(0, 0, -1);
+                    back.y = 0;
+                    if (Flat(back) > 0.1f) goal += back / Flat(back) * 7.0f;
+                }
             goalObject = target;
         } else {
             StopWalking();
@@ -432,8 +447,9 @@ bool Bot::Visible(Vec3 eye, engine::GameObject& target) const {
     float d = glm::length(to);
     if (d < 0.01f) return true;
     engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(eye, to / d, &hit, d)) return true;
-    if (hit.distance > d - 0.6f) return true;
+    // Past the target's centre by a little, so that its own collider is what the ray meets:
+    // a gun or a sandbag just in front of it takes the bullets.
+    if (!engine::Physics::Raycast(eye, to / d, &hit, d + 0.5f)) return true;
     for (engine::Transform* t = hit.transform(); t; t = t->parent())
         if (&t->gameObject() == &target) return true;
     return false;
