@@ -268,6 +268,19 @@ void InputSystem::Input(World& world) {
         if (scheduled_[nextScheduled_].type != InputEvent::Type::FrameTime) take(scheduled_[nextScheduled_]);
     for (auto& e : live_) take(e);
     live_.clear();
+    if (touchSource_ && !replaying_) {
+        sourced_.clear();
+        touchSource_->Touches(sourced_);
+        for (const TouchEvent& t : sourced_) {
+            InputEvent e;
+            e.type = t.type == TouchEvent::Type::Down ? InputEvent::Type::Down
+                     : t.type == TouchEvent::Type::Move ? InputEvent::Type::Move
+                                                        : InputEvent::Type::Up;
+            e.finger = t.finger;
+            e.position = t.position;
+            take(e);
+        }
+    }
 
     for (auto& e : batch)
         if (!Apply(e)) deferred_.push_back(e);
@@ -422,6 +435,10 @@ bool Input::GetButtonUp(GamepadButton b) { return System() && System()->GetButto
 bool Input::mouseAsTouch() { return !System() || System()->mouseAsTouch(); }
 void Input::SetMouseAsTouch(bool on) {
     if (auto* s = System()) s->SetMouseAsTouch(on);
+}
+
+void Input::SetTouchSource(TouchSource* source) {
+    if (World* w = World::CurrentOrNull()) w->Service<InputSystem>().SetTouchSource(source);
 }
 
 }  // namespace engine

@@ -29,6 +29,26 @@ struct Touch {
 
 const char* TouchPhaseName(TouchPhase p);
 
+// A finger's event from a touch source: down, moved to, or lifted at `position` (pixels,
+// origin at the bottom left).
+struct TouchEvent {
+    enum class Type { Down, Move, Up };
+    Type type = Type::Down;
+    int finger = 0;
+    Vec2 position{0};
+};
+
+// Touches made inside the program (an automated player): the input step asks the source
+// once per frame, after the frame's own events, and takes what it gives as it takes a
+// script's events: they reach the touch list in this frame and the --record file holds them,
+// so a replay without the source plays the same run. During a replay the source is not asked.
+class TouchSource {
+public:
+    virtual ~TouchSource() = default;
+    // Appends this frame's events to `out`.
+    virtual void Touches(std::vector<TouchEvent>& out) = 0;
+};
+
 // The game's view of the current world's input.
 struct Input {
     static int touchCount();
@@ -48,6 +68,8 @@ struct Input {
     static bool GetButtonUp(GamepadButton b);
     static bool mouseAsTouch();
     static void SetMouseAsTouch(bool on);
+    // The current world's touch source; nullptr removes it. The caller keeps it alive.
+    static void SetTouchSource(TouchSource* source);
 };
 
 }  // namespace engine

@@ -151,6 +151,7 @@ bool StartInput(platform::App& app, std::string& error) {
     }
     if (!opt.input.empty() && !LoadInto(input, opt.input, world.screen, error)) return false;
     if (!opt.replay.empty() && !LoadInto(input, opt.replay, world.screen, error)) return false;
+    input.SetReplaying(!opt.replay.empty());
     if (!opt.record.empty()) {
         gState->record.open(opt.record, std::ios::binary | std::ios::trunc);
         if (!gState->record) {

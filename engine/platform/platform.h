@@ -1,8 +1,13 @@
 #pragma once
 // What the game may ask of the platform it runs on.
 
+#include <functional>
 #include <string>
 #include <string_view>
+
+namespace engine {
+class World;
+}
 
 namespace engine::platform {
 
@@ -28,5 +33,20 @@ void SetDisplay(const DisplayChoices& choices);
 DisplayChoices Display();
 // True when the program runs with --dev: development shortcuts may be live.
 bool DevelopmentMode();
+
+// The automated player the command line asked for (--bot, --bot-shots).
+struct BotRequest {
+    bool on = false;
+    std::string shotsDir;  // empty: no pictures
+};
+BotRequest RequestedBot();
+
+// A game-side starter: called once the world and the engine modules exist, before the first
+// scene loads. Register from a static initialiser.
+bool RegisterGameStarter(std::function<void(World&)> start);
+
+// Writes the frame being drawn now to a PNG at `path` once it is rendered (only where there is
+// a GL context: a window, or a headless run asked for pictures). False without one.
+bool CaptureScreenshot(const std::string& path);
 
 }  // namespace engine::platform

@@ -55,6 +55,12 @@ public:
 
     void Input(World& world) override;
 
+    // Asked once per input step for its touches (see engine::TouchSource); not while replaying.
+    void SetTouchSource(TouchSource* source) { touchSource_ = source; }
+    TouchSource* touchSource() const { return touchSource_; }
+    // A replay runs: the recording holds what a touch source gave, so it is not asked again.
+    void SetReplaying(bool on) { replaying_ = on; }
+
     // In the order their fingers went down.
     const std::vector<Touch>& touches() const { return touches_; }
     // The touches as physics steps see them. A frame may run no physics step or several, so
@@ -112,6 +118,9 @@ private:
     size_t nextScheduled_ = 0;
     std::vector<InputEvent> deferred_;
     std::function<void(const InputEvent&)> recorder_;
+    TouchSource* touchSource_ = nullptr;
+    bool replaying_ = false;
+    std::vector<TouchEvent> sourced_;
     bool recordFrameTimes_ = false;
     Clock lastClock_;  // the clock as the previous input step left it
     bool haveLastClock_ = false;

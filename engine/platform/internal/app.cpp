@@ -7,6 +7,7 @@
 #include "engine/platform/internal/screenshot.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/store_notice.h"
+#include "engine/render/internal/render_system.h"
 
 #include <SDL.h>
 
@@ -28,12 +29,49 @@ std::vector<Module>& Modules() {
     return modules;
 }
 
+std::vector<std::function<void(World&)>>& Starters() {
+    static std::vector<std::function<void(World&)>> starters;
+    return starters;
+}
+
 App* gApp = nullptr;
+
+// FNV-1a of the world's dump: the same JSON --dump writes, so two runs whose hashes agree on
+// every line also agree field by field.
+uint64_t HashText(const std::string& text) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
 
 }  // namespace
 
 bool RegisterModule(Module m) {
     Modules().push_back(std::move(m));
+    return true;
+}
+
+bool RegisterGameStarter(std::function<void(World&)> start) {
+    Starters().push_back(std::move(start));
+    return true;
+}
+
+BotRequest RequestedBot() {
+    BotRequest r;
+    if (App* app = App::Current()) {
+        r.on = app->options().bot;
+        r.shotsDir = app->options().botShots;
+    }
+    return r;
+}
+
+bool CaptureScreenshot(const std::string& path) {
+    App* app = App::Current();
+    if (!app || !app->hasGL()) return false;
+    app->world().Service<RenderSystem>().CaptureScreenshot(path);
     return true;
 }
 
@@ -194,7 +232,7 @@ int App::Run() {
         log::Error("landfall: " + error);
         return 2;
     }
-    bool wantGL = !options_.headless || !options_.screenshot.empty();
+    bool wantGL = !options_.headless || !options_.screenshot.empty() || !options_.botShots.empty();
     if (SDL_Init(0) != 0) {
         log::Error(std::string("landfall: ") + SDL_GetError());
         return 1;
@@ -214,6 +252,7 @@ int App::Run() {
     }
 
     World& w = *world_;
+    for (auto& start : Starters()) start(w);
     // A run on a fixed frame time is deterministic for a seed: a background load then finishes
     // reading in the frame after it was asked for, however long the reading takes.
     if (options_.headless || options_.dtGiven) w.scenes.SetWaitForReads(true);
@@ -253,6 +292,10 @@ int App::Run() {
         }
         w.Frame(dt);
         ++frame_;
+        if (options_.hashEvery > 0 && frame_ % options_.hashEvery == 0) {
+            std::printf("hash %d %016llx\n", frame_, static_cast<unsigned long long>(HashText(DumpWorldJson(w))));
+            std::fflush(stdout);
+        }
         // The settings store stopped taking writes: the player is told, once.
         if (Prefs::TakeMemoryNotice()) {
             GameObject* notice = w.CreateObject("Settings notice");

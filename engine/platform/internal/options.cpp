@@ -49,6 +49,9 @@ const char* UsageText() {
            "  --bake-nav DIR        bake the navigation mesh of every scene of the build list into DIR\n"
            "  --log                 print engine events\n"
            "  --dev                 development keys: Space takes 10 health, H 10 mental health\n"
+           "  --bot                 an automated player plays the whole game by touches, then quits\n"
+           "  --bot-shots DIR       with --bot: a PNG at each phase and conversation, into DIR\n"
+           "  --hash-every N        print a hash of the world every N frames (\"hash FRAME HEX\")\n"
            "  --help                this text\n";
 }
 
@@ -70,6 +73,22 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.log = true;
         } else if (a == "--dev") {
             o.dev = true;
+        } else if (a == "--bot") {
+            o.bot = true;
+        } else if (a == "--bot-shots") {
+            if (!value(o.botShots)) return false;
+            if (o.botShots.empty()) {
+                error = "--bot-shots: expected a directory, got an empty path";
+                return false;
+            }
+        } else if (a == "--hash-every") {
+            long long n;
+            if (!value(v)) return false;
+            if (!ParseInt(v, 1, 1LL << 30, n)) {
+                error = "--hash-every: expected a whole number of frames from 1, got \"" + v + "\"";
+                return false;
+            }
+            o.hashEvery = static_cast<int>(n);
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--frames") {
@@ -143,6 +162,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     }
     if (!o.input.empty() && !o.replay.empty()) {
         error = "--input and --replay cannot be used together";
+        return false;
+    }
+    if (o.bot && !o.replay.empty()) {
+        error = "--bot and --replay cannot be used together: the recording already holds the bot's touches";
+        return false;
+    }
+    if (!o.botShots.empty() && !o.bot) {
+        error = "--bot-shots needs --bot";
         return false;
     }
     return true;

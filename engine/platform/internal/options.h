@@ -28,6 +28,9 @@ struct Options {
     bool log = false;
     bool dev = false;               // development keys (Space: a hit, H: a fright)
     bool help = false;
+    bool bot = false;               // the automated player plays (game/bot)
+    std::string botShots;           // where the automated player leaves its pictures
+    int hashEvery = 0;              // print a hash of the world every this many frames; 0: never
 };
 
 // Parses argv. On a bad option returns false with a one-line message in `error`.

@@ -1,0 +1,486 @@
+#include "game/bot/bot.h"
+
+#include "game/ai/enemies.h"
+#include "game/ai/turret.h"
+#include "game/combat/gun.h"
+#include "game/combat/medkit.h"
+#include "game/frontend/fade.h"
+#include "game/frontend/main_menu.h"
+#include "game/mission/compass.h"
+#include "game/mission/kill_objectives.h"
+#include "game/mission/objective_objects.h"
+#include "game/mission/phases.h"
+#include "game/player/player_controller.h"
+
+#include "engine/core/time.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/physics/physics.h"
+#include "engine/platform/platform.h"
+#include "engine/prefs/prefs.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+
+constexpr float kPi = 3.14159265f;
+// Beyond this the bot leaves an enemy alone; the riflemen fire from 30 m.
+constexpr float kFightRange = 45;
+// A goal that the bot came no closer to for this long is walked around.
+constexpr float kStall = 12;
+// The whole game, menu to menu, takes about eight minutes; past this the bot gives up.
+constexpr float kGiveUp = 1800;
+
+float Deg(float r) { return r * 180 / kPi; }
+float Wrap180(float a) {
+    a = std::fmod(a + 180, 360);
+    if (a < 0) a += 360;
+    return a - 180;
+}
+float Flat(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+float Now() { return engine::Time::time(); }
+
+Vec3 AimPoint(engine::GameObject& o) {
+    if (auto* c = o.GetComponentInChildren<engine::Collider>()) return c->bounds().center;
+    return o.transform().position() + Vec3(0, 1.2f, 0);
+}
+
+[[maybe_unused]] const bool kRegistered = engine::platform::RegisterGameStarter([](engine::World& world) {
+    engine::platform::BotRequest request = engine::platform::RequestedBot();
+    if (!request.on) return;
+    auto bot = std::make_shared<Bot>(world, request.shotsDir);
+    world.AddSubsystem(bot);
+    world.MakeCurrent();
+    engine::Input::SetTouchSource(bot.get());
+});
+
+}  // namespace
+
+Bot::Bot(engine::World& world, std::string shotsDir) : world_(world), shotsDir_(std::move(shotsDir)) {
+    realStart_ = std::chrono::steady_clock::now();
+    trace_ = std::getenv("LANDFALL_BOT_TRACE") != nullptr;
+    // Its lines are progress: each reaches a pipe or a file as it is written.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (!shotsDir_.empty()) std::filesystem::create_directories(shotsDir_);
+}
+
+Bot::Finger& Bot::F(int id) { return fingers_[id - kStickFinger]; }
+
+void Bot::Down(int id, Vec2 p) {
+    F(id) = {true, p};
+    out_->push_back({engine::TouchEvent::Type::Down, id, p});
+}
+void Bot::Move(int id, Vec2 p) {
+    if (!F(id).down || F(id).at == p) return;
+    F(id).at = p;
+    out_->push_back({engine::TouchEvent::Type::Move, id, p});
+}
+void Bot::Up(int id, Vec2 p) {
+    if (!F(id).down) return;
+    F(id).down = false;
+    out_->push_back({engine::TouchEvent::Type::Up, id, p});
+}
+
+void Bot::LiftAll() {
+    // Lifted off the screen's edge, where a lift presses nothing and stops nothing.
+    for (int id = kStickFinger; id <= kTapFinger; ++id) Up(id, {-1000, -1000});
+    lookPlayer_ = stickPlayer_ = nullptr;
+}
+
+bool Bot::Tap(Vec2 p, float spacing) {
+    if (F(kTapFinger).down || engine::Time::unscaledTime() - lastTap_ < spacing) return false;
+    lastTap_ = engine::Time::unscaledTime();
+    Down(kTapFinger, p);
+    lifting_.push_back(kTapFinger);
+    return true;
+}
+
+float Bot::Next01() {
+    rng_ = rng_ * 1664525u + 1013904223u;
+    return static_cast<float>(rng_ >> 8) / static_cast<float>(1u << 24);
+}
+
+void Bot::Touches(std::vector<engine::TouchEvent>& out) {
+    out_ = &out;
+    for (int id : lifting_) Up(id, F(id).at);
+    lifting_.clear();
+    if (finished_) return;
+
+    const std::string& scene = world_.scenes.activeSceneName();
+    if (scene != scene_) {
+        std::printf("bot: scene %s at %.1f s\n", scene.c_str(), Now());
+        scene_ = scene;
+        LiftAll();
+    }
+    if (engine::Prefs::GetString("Finished") == "True") sawFinished_ = true;
+    if (Now() > kGiveUp) {
+        std::printf("bot: gave up after %.0f s of game time in phase %d\n", Now(), Phases::phase);
+        finished_ = true;
+        world_.RequestQuit();
+        return;
+    }
+    if (scene == "Main Menu")
+        PlayMenu();
+    else if (scene == "Omaha")
+        PlayMission();
+    out_ = nullptr;
+}
+
+void Bot::PlayMenu() {
+    if (sawMission_ && sawFinished_ && !engine::Prefs::HasKey("Finished")) {
+        // The closing sequence has wiped the store and loaded the ordinary menu.
+        if (finishAt_ < 0) {
+            finishAt_ = Now() + 1;
+            Shot("menu again");
+        }
+        if (Now() >= finishAt_) Finish();
+        return;
+    }
+    if (sawMission_) return;  // the closing sequence plays by itself
+    auto* menu = world_.FindObjectOfType<MainMenu>();
+    if (!menu || menu->starting || menu->loading || menu->showingOptions || menu->showingMedals) return;
+    if (menu->guiFade < 0.9f || Fade::alphaVal > 0.01f) return;
+    const int W = world_.screen.width, H = world_.screen.height;
+    // The first of the main page's buttons, Play, in the middle of the screen.
+    if (Tap({W * 0.5f, H * (748.0f / 1080.0f)}, 2)) {
+        if (lastPhase_ < 0) Shot("menu");
+        lastPhase_ = -2;
+    }
+}
+
+void Bot::Finish() {
+    finished_ = true;
+    const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - realStart_).count();
+    std::printf("bot: finished: %.1f s of game time, %.1f s real, %.1f times real time, %d deaths\n", Now(), real,
+                real > 0 ? Now() / real : 0.0, deaths_);
+    std::fflush(stdout);
+    world_.RequestQuit();
+}
+
+void Bot::Shot(const std::string& what) {
+    std::printf("bot: %s at %.1f s\n", what.c_str(), Now());
+    if (shotsDir_.empty()) return;
+    char name[32];
+    std::snprintf(name, sizeof name, "%02d_", shots_++);
+    std::string file = name;
+    for (char c : what) file += (std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+    engine::platform::CaptureScreenshot(shotsDir_ + "/" + file + ".png");
+}
+
+void Bot::PlayMission() {
+    sawMission_ = true;
+    if (missionStart_ < 0) missionStart_ = Now();
+    const int W = world_.screen.width, H = world_.screen.height;
+
+    // A conversation waits for its continue button.
+    for (auto* point : world_.FindObjectsOfType<ObjectiveObjects>()) {
+        if (!point->showing) continue;
+        StopWalking();
+        Up(kLookFinger, {-1000, -1000});
+        Up(kFireFinger, {-1000, -1000});
+        lookPlayer_ = nullptr;
+        if (Fade::alphaVal > 0.01f) return;  // the dip to black takes presses
+        if (lastConversation_ != point) {
+            lastConversation_ = point;
+            Shot("talk " + point->gameObject().name());
+            return;  // the picture first, the tap on the next frame
+        }
+        engine::Rect b = ObjectiveObjects::ButtonRect(W, H);
+        Tap({b.x + b.width / 2, H - (b.y + b.height / 2)}, 1.5f);
+        return;
+    }
+    if (Phases::phase != lastPhase_) {
+        lastPhase_ = Phases::phase;
+        Shot("phase " + std::to_string(Phases::phase));
+    }
+
+    PlayerController* p = world_.FindObjectOfType<PlayerController>();
+    const bool alive = p && p->isActiveAndEnabled() && !p->dead;
+    if (trace_ && Now() - lastState_ > 5) {
+        lastState_ = Now();
+        auto* compass = world_.FindObjectOfType<Compass>();
+        std::printf("bot: state: player %d alive %d fade %.2f speed %.1f memento %d mind %.0f enemy %s compass %s\n",
+                    p != nullptr, alive, Fade::alphaVal, p ? p->moveSpeed : 0.0f, p && p->lookingAtMemento,
+                    PlayerController::mentalHealth, enemy_ ? enemy_->name().c_str() : "-",
+                    compass && compass->target ? compass->target->gameObject().name().c_str() : "-");
+    }
+    if (wasDead_ != (p && p->dead)) {
+        wasDead_ = p && p->dead;
+        if (wasDead_) {
+            ++deaths_;
+            std::printf("bot: died at %.1f s\n", Now());
+        }
+    }
+    if (!alive || Fade::alphaVal > 0.9f || p->moveSpeed <= 0) {
+        if (trace_ && Now() - lastTrace_ > 3) {
+            lastTrace_ = Now();
+            std::printf("bot: waiting: player %d alive %d fade %.2f moveSpeed %.1f\n", p != nullptr, alive,
+                        Fade::alphaVal, p ? p->moveSpeed : 0.0f);
+        }
+        LiftAll();
+        return;
+    }
+    // A fresh player object takes up only fingers that go down after it exists.
+    if (stickPlayer_ != p) {
+        if (F(kStickFinger).down) {
+            Up(kStickFinger, {-1000, -1000});
+            return;
+        }
+    }
+    if (lookPlayer_ != p && F(kLookFinger).down) {
+        Up(kLookFinger, {-1000, -1000});
+        return;
+    }
+
+    // The memento: raised when the mind runs low and held up until it is whole again, then
+    // lowered. It does nothing while wading, so there the bot walks on.
+    engine::Rect m = p->mementoButton();
+    const Vec2 memento{m.x + m.width / 2, H - (m.y + m.height / 2)};
+    const bool wading = p->handAnim && p->handAnim->GetBool("InWater");
+    if (!wading && !F(kFireFinger).down) {
+        if (p->lookingAtMemento && PlayerController::mentalHealth >= 95) {
+            Tap(memento, 1);
+        } else if (p->lookingAtMemento || PlayerController::mentalHealth < 12) {
+            StopWalking();
+            if (!p->lookingAtMemento) Tap(memento, 1);
+            return;
+        }
+    }
+
+    const Vec3 at = p->transform().position();
+    const Vec3 eye = p->cam ? p->cam->position() : at + Vec3(0, 1.6f, 0);
+
+    // Fight what is in reach and in sight.
+    if (Now() - enemyTime_ > 0.25f) {
+        enemyTime_ = Now();
+        engine::GameObject* e = ChooseEnemy(*p);
+        enemy_ = e ? engine::Ref<engine::GameObject>(e) : engine::Ref<engine::GameObject>();
+    }
+    if (enemy_) {
+        if (trace_ && Now() - lastTrace_ > 3) {
+            lastTrace_ = Now();
+            Vec3 d = AimPoint(*enemy_) - eye;
+            std::printf("bot: fighting %s at %.1f m: yaw %.0f/%.0f pitch %.0f/%.0f fire %d ammo %d\n",
+                        enemy_->name().c_str(), glm::length(d), p->xAngle, Deg(std::atan2(d.x, d.z)), p->yAngle,
+                        -Deg(std::atan2(d.y, Flat(d))), F(kFireFinger).down,
+                        p->currentGun ? p->currentGun->currentAmmoInMag : -1);
+        }
+        Vec3 to = AimPoint(*enemy_) - eye;
+        float yaw = Deg(std::atan2(to.x, to.z));
+        float pitch = -Deg(std::atan2(to.y, Flat(to)));
+        StopWalking();
+        engine::Rect fr = p->attackButton();
+        Vec2 fire{fr.x + fr.width / 2, H - (fr.y + fr.height / 2)};
+        if (F(kFireFinger).down) {
+            // The fire finger took the look: hold still until the burst is over.
+            if (Now() >= fireUntil_) {
+                Up(kFireFinger, fire);  // a lift in the right half stops firing
+                fireRest_ = Now() + 0.3f;
+                lookPlayer_ = nullptr;
+            }
+            return;
+        }
+        if (lookPlayer_ != p && F(kLookFinger).down) {
+            Up(kLookFinger, {-1000, -1000});
+            return;
+        }
+        if (LookAt(*p, yaw, pitch, 2.5f) && Now() >= fireRest_) {
+            Up(kLookFinger, {-1000, -1000});
+            Down(kFireFinger, fire);
+            fireUntil_ = Now() + 0.7f;
+        }
+        return;
+    }
+    if (F(kFireFinger).down) {
+        engine::Rect fr = p->attackButton();
+        Up(kFireFinger, {fr.x + fr.width / 2, H - (fr.y + fr.height / 2)});
+        lookPlayer_ = nullptr;
+        return;
+    }
+
+    // Where to go: a medkit when hurt, else where the compass points.
+    bool pickup = false;
+    Vec3 goal = ChoosePickup(*p, pickup);
+    const void* goalObject = nullptr;
+    if (!pickup) {
+        auto* compass = world_.FindObjectOfType<Compass>();
+        engine::Transform* target = compass && compass->target ? compass->target.get() : nullptr;
+        if (target) {
+            // A destruction objective: walk toward what is left of it.
+            if (auto* k = target->gameObject().GetComponent<KillObjectives>()) {
+                for (auto& o : k->objectsToBeDestroyed)
+                    if (o && o->activeInHierarchy()) {
+                        target = &o->transform();
+                        break;
+                    }
+            }
+            goal = target->position();
+            // A gunner is seen over his gun's back, from a few steps behind him: from in front
+            // the nest's walls hide him, and from above the view cannot look down far enough.
+            if (target->parent())
+                if (auto* turret = target->parent()->gameObject().GetComponent<Turret>()) {
+                    Vec3 back = turret->transform().rotation() * Vec3(0, 0, -1);
+                    back.y = 0;
+                    if (Flat(back) > 0.1f) goal += back / Flat(back) * 7.0f;
+                }
+            goalObject = target;
+        } else {
+            StopWalking();
+            LookAt(*p, p->xAngle + 30, 0, 1);  // look around for the next point
+            return;
+        }
+    }
+    if (goalObject != goalObject_) {
+        goalObject_ = goalObject;
+        goalSince_ = bestSince_ = Now();
+        bestDistance_ = 1e9f;
+        path_.clear();
+    }
+    const float distance = Flat(goal - at);
+    if (trace_ && Now() - lastTrace_ > 3) {
+        lastTrace_ = Now();
+        std::printf("bot: phase %d at (%.1f %.1f %.1f) yaw %.0f, to %s (%.1f %.1f %.1f) %.1f m, health %.0f mind %.0f\n",
+                    Phases::phase, at.x, at.y, at.z, p->xAngle,
+                    goalObject ? static_cast<const engine::Transform*>(goalObject)->gameObject().name().c_str() : "pickup",
+                    goal.x, goal.y, goal.z, distance, p->health, PlayerController::mentalHealth);
+    }
+    if (distance < bestDistance_ - 0.5f) {
+        bestDistance_ = distance;
+        bestSince_ = Now();
+    }
+    if (Now() - bestSince_ > kStall && Now() >= detourUntil_) {
+        // Stuck: a few seconds in a random direction, then a fresh path.
+        float a = Next01() * 2 * kPi;
+        detour_ = {std::sin(a), 0, std::cos(a)};
+        detourUntil_ = Now() + 2 + Next01() * 2;
+        bestSince_ = detourUntil_;
+        bestDistance_ = 1e9f;
+        path_.clear();
+        std::printf("bot: stalled on the way to %s, walking around\n",
+                    goalObject ? static_cast<const engine::Transform*>(goalObject)->gameObject().name().c_str()
+                               : "a pickup");
+    }
+    Vec3 dir = Now() < detourUntil_ ? detour_ : NextCorner(at, goal) - at;
+    dir.y = 0;
+    if (Flat(dir) < 0.05f) dir = goal - at;
+    float yaw = Deg(std::atan2(dir.x, dir.z));
+    LookAt(*p, yaw, 0, 3);
+    Walk(*p, dir, 1);
+}
+
+bool Bot::LookAt(PlayerController& p, float yaw, float pitch, float tolerance) {
+    const int W = world_.screen.width, H = world_.screen.height;
+    const float yawError = Wrap180(yaw - p.xAngle), pitchError = pitch - p.yAngle;
+    const bool onTarget = std::fabs(yawError) < tolerance && std::fabs(pitchError) < tolerance;
+    Finger& f = F(kLookFinger);
+    if (!f.down) {
+        if (onTarget) return true;
+        // Down in the open middle of the right half, clear of the HUD's column of buttons.
+        lookAnchor_ = {W * 0.68f, H * 0.55f};
+        anchorYaw_ = p.xAngle;
+        anchorPitch_ = p.yAngle;
+        Down(kLookFinger, lookAnchor_);
+        lookPlayer_ = &p;
+        lookSettle_ = 2;
+        return false;
+    }
+    if (lookSettle_ > 0) {
+        --lookSettle_;
+        return false;
+    }
+    // A thumb swipes at most about a quarter turn a second... and a little faster up close.
+    const float step = 360 * engine::Time::deltaTime();
+    const float sens = PlayerController::aimSensitivity;
+    float wantYaw = Wrap180(p.xAngle - anchorYaw_) + std::clamp(yawError, -step, step);
+    float wantPitch = (p.yAngle - anchorPitch_) + std::clamp(pitchError, -step, step);
+    Vec2 to{lookAnchor_.x + wantYaw * W / sens, lookAnchor_.y - wantPitch * H / (sens * 0.5f)};
+    if (to.x < W * 0.52f || to.x > W * 0.98f || to.y < H * 0.05f || to.y > H * 0.95f) {
+        Up(kLookFinger, {-1000, -1000});  // out of room: down again at the anchor next frame
+        return false;
+    }
+    Move(kLookFinger, to);
+    return onTarget;
+}
+
+void Bot::Walk(PlayerController& p, Vec3 dir, float speed) {
+    const int H = world_.screen.height;
+    const Vec2 centre{world_.screen.width * 0.2f, H * 0.3f};
+    Finger& f = F(kStickFinger);
+    if (!f.down) {
+        Down(kStickFinger, centre);
+        stickPlayer_ = &p;
+        return;
+    }
+    // The stick in the body's own frame: right and forward.
+    const float a = std::atan2(dir.x, dir.z) - p.xAngle * kPi / 180;
+    const float reach = H / 10.0f - 1;
+    Vec2 d{std::sin(a), std::cos(a)};
+    const float big = std::max(std::fabs(d.x), std::fabs(d.y));
+    d = d / big * speed;  // the square knob: full deflection on the larger axis
+    if (d.x > 0.999f && std::fabs(d.y) > 0.999f) d.x = 0.99f;  // the corner walks slower
+    Move(kStickFinger, centre + d * reach);
+}
+
+void Bot::StopWalking() { Up(kStickFinger, {-1000, -1000}); }
+
+Vec3 Bot::NextCorner(Vec3 from, Vec3 goal) {
+    if (path_.empty() || Now() - pathTime_ > 2 || Flat(goal - pathGoal_) > 1) {
+        pathTime_ = Now();
+        pathGoal_ = goal;
+        path_.clear();
+        Vec3 a, b;
+        if (engine::NavMesh::SamplePosition(from, a, 4) && engine::NavMesh::SamplePosition(goal, b, 6))
+            engine::NavMesh::CalculatePath(a, b, path_);
+        if (path_.empty()) path_.push_back(goal);
+    }
+    while (path_.size() > 1 && Flat(path_.front() - from) < 1.2f) path_.erase(path_.begin());
+    return path_.front();
+}
+
+bool Bot::Visible(Vec3 eye, engine::GameObject& target) const {
+    Vec3 to = AimPoint(target) - eye;
+    float d = glm::length(to);
+    if (d < 0.01f) return true;
+    engine::RaycastHit hit;
+    // Past the target's centre by a little, so that its own collider is what the ray meets:
+    // a gun or a sandbag just in front of it takes the bullets.
+    if (!engine::Physics::Raycast(eye, to / d, &hit, d + 0.5f)) return true;
+    for (engine::Transform* t = hit.transform(); t; t = t->parent())
+        if (&t->gameObject() == &target) return true;
+    return false;
+}
+
+engine::GameObject* Bot::ChooseEnemy(PlayerController& p) {
+    const Vec3 eye = p.cam ? p.cam->position() : p.transform().position() + Vec3(0, 1.6f, 0);
+    engine::GameObject* best = nullptr;
+    float bestD = kFightRange;
+    auto consider = [&](engine::GameObject& o) {
+        float d = glm::length(o.transform().position() - eye);
+        if (d < bestD && Visible(eye, o)) best = &o, bestD = d;
+    };
+    for (auto* e : world_.FindObjectsOfType<Enemies>())
+        if (!e->dead) consider(e->gameObject());
+    for (auto* t : world_.FindObjectsOfType<Turret>())
+        if (t->user && t->user->activeInHierarchy()) {
+            auto* crew = t->user->GetComponent<Entity>();
+            if (!crew || !crew->dead) consider(*t->user);
+        }
+    return best;
+}
+
+Vec3 Bot::ChoosePickup(PlayerController& p, bool& found) {
+    found = false;
+    if (p.health > p.maxHealth * 0.5f) return {};
+    Vec3 at = p.transform().position(), best{0};
+    float bestD = 25;
+    for (auto* kit : world_.FindObjectsOfType<medkit>()) {
+        float d = glm::length(kit->transform().position() - at);
+        if (d < bestD) best = kit->transform().position(), bestD = d, found = true;
+    }
+    return best;
+}
