@@ -198,7 +198,7 @@ void Bot::PlayMission() {
         Tap({b.x + b.width / 2, H - (b.y + b.height / 2)}, 1.5f);
         return;
     }
-    if (Phases::phase != lastPhase_) {
+    if (Phases::phase != lastPhase_ && Fade::alphaVal < 0.05f) {  // the picture once the screen is clear
         lastPhase_ = Phases::phase;
         Shot("phase " + std::to_string(Phases::phase));
     }
