@@ -46,7 +46,11 @@ float Flat(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 float Now() { return engine::Time::time(); }
 
 Vec3 AimPoint(engine::GameObject& o) {
-    if (auto* c = o.GetComponentInChildren<engine::Collider>()) return c->bounds().center;
+    // The upper chest: over the sandbags a kneeling gunner shows little more than that.
+    if (auto* c = o.GetComponentInChildren<engine::Collider>()) {
+        const engine::Bounds b = c->bounds();
+        return b.center + Vec3(0, b.extents.y * 0.6f, 0);
+    }
     return o.transform().position() + Vec3(0, 1.2f, 0);
 }
 
@@ -194,7 +198,7 @@ void Bot::PlayMission() {
         Tap({b.x + b.width / 2, H - (b.y + b.height / 2)}, 1.5f);
         return;
     }
-    if (Phases::phase != lastPhase_) {
+    if (Phases::phase != lastPhase_ && Fade::alphaVal < 0.05f) {  // the picture once the screen is clear
         lastPhase_ = Phases::phase;
         Shot("phase " + std::to_string(Phases::phase));
     }
@@ -259,6 +263,15 @@ void Bot::PlayMission() {
     if (Now() - enemyTime_ > 0.25f) {
         enemyTime_ = Now();
         engine::GameObject* e = ChooseEnemy(*p);
+        if (e != enemy_.get()) enemySince_ = Now();
+        // One that a long while of bursts did not bring down is behind something the bot
+        // cannot see: left alone for a while, and found from elsewhere.
+        if (e && Now() - enemySince_ > 8) {
+            ignored_.push_back({engine::Ref<engine::GameObject>(e), Now() + 25});
+            e = nullptr;
+            detourUntil_ = 0;
+            bestSince_ = Now() - kStall - 1;
+        }
         enemy_ = e ? engine::Ref<engine::GameObject>(e) : engine::Ref<engine::GameObject>();
     }
     if (enemy_) {
@@ -304,7 +317,7 @@ void Bot::PlayMission() {
     }
 
     // Where to go: a medkit when hurt, else where the compass points.
-    bool pickup = false;
+    bool pickup = false, gunner = false;
     Vec3 goal = ChoosePickup(*p, pickup);
     const void* goalObject = nullptr;
     if (!pickup) {
@@ -320,13 +333,16 @@ void Bot::PlayMission() {
                     }
             }
             goal = target->position();
-            // A gunner is seen over his gun's back, from a few steps behind him: from in front
-            // the nest's walls hide him, and from above the view cannot look down far enough.
+            // A gunner is looked for from a few steps behind his gun first (from in front the
+            // nest's walls hide him, from above the view cannot look down far enough), then
+            // from around him, a step of the circle each time one place shows him not.
             if (target->parent())
                 if (auto* turret = target->parent()->gameObject().GetComponent<Turret>()) {
-                    Vec3 back = turret->transform().rotation() * Vec3(0, 0, -1);
-                    back.y = 0;
-                    if (Flat(back) > 0.1f) goal += back / Flat(back) * 7.0f;
+                    static constexpr float kAround[] = {180, 135, -135, 90, -90, 45, -45, 0};
+                    const float a = turret->transform().eulerAngles().y + kAround[standoff_ % 8];
+                    const float r = standoff_ >= 8 ? 11.0f : 7.0f;
+                    goal += Vec3(std::sin(a * kPi / 180), 0, std::cos(a * kPi / 180)) * r;
+                    gunner = true;
                 }
             goalObject = target;
         } else {
@@ -340,6 +356,15 @@ void Bot::PlayMission() {
         goalSince_ = bestSince_ = Now();
         bestDistance_ = 1e9f;
         path_.clear();
+        standoff_ = 0;
+    }
+    if (gunner && Flat(goal - at) < 1.5f && Now() - bestSince_ > 2) {
+        // Here and he is not in sight: the next place around him.
+        ++standoff_;
+        bestSince_ = Now();
+        bestDistance_ = 1e9f;
+        path_.clear();
+        return;
     }
     const float distance = Flat(goal - at);
     if (trace_ && Now() - lastTrace_ > 3) {
@@ -352,6 +377,12 @@ void Bot::PlayMission() {
     if (distance < bestDistance_ - 0.5f) {
         bestDistance_ = distance;
         bestSince_ = Now();
+    }
+    if (gunner && Now() - bestSince_ > kStall) {
+        ++standoff_;
+        bestSince_ = Now();
+        bestDistance_ = 1e9f;
+        path_.clear();
     }
     if (Now() - bestSince_ > kStall && Now() >= detourUntil_) {
         // Stuck: a few seconds in a random direction, then a fresh path.
@@ -459,7 +490,10 @@ engine::GameObject* Bot::ChooseEnemy(PlayerController& p) {
     const Vec3 eye = p.cam ? p.cam->position() : p.transform().position() + Vec3(0, 1.6f, 0);
     engine::GameObject* best = nullptr;
     float bestD = kFightRange;
+    std::erase_if(ignored_, [](const auto& i) { return !i.first || Now() > i.second; });
     auto consider = [&](engine::GameObject& o) {
+        for (const auto& i : ignored_)
+            if (i.first.get() == &o) return;
         float d = glm::length(o.transform().position() - eye);
         if (d < bestD && Visible(eye, o)) best = &o, bestD = d;
     };

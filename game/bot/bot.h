@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 class PlayerController;
@@ -86,11 +87,13 @@ private:
     const void* goalObject_ = nullptr;
     float goalSince_ = 0, bestDistance_ = 1e9f, bestSince_ = 0;
     float detourUntil_ = 0;
+    int standoff_ = 0;  // which place around a gunner is tried
     engine::Vec3 detour_{0};
 
     // Enemy choice is made a few times a second.
     engine::Ref<engine::GameObject> enemy_;
-    float enemyTime_ = -100;
+    float enemyTime_ = -100, enemySince_ = 0;
+    std::vector<std::pair<engine::Ref<engine::GameObject>, float>> ignored_;  // and until when
 
     std::string scene_;
     bool sawMission_ = false, sawFinished_ = false, finished_ = false;
