@@ -8,6 +8,7 @@
 // every soldier's per-frame behaviour. Each living soldier carries the point where the dead
 // player takes over (`playerSpawn`, tagged "RifleSpawn").
 
+#include "game/combat/blast_target.h"
 #include "game/combat/entity.h"
 #include "game/combat/gun_owner.h"
 #include "game/combat/wader.h"
@@ -20,7 +21,7 @@
 
 class Phases;
 
-class Allies : public Entity, public GunOwner, public Wader {
+class Allies : public Entity, public GunOwner, public Wader, public BlastTarget {
     COMPONENT(Allies)
 public:
     // Set at phase 3: from then on the squad neither turns nor fires. Cleared by the closing
@@ -59,6 +60,13 @@ public:
     void BeginMove();
     // Called by an explosion volume when the soldier leaves it.
     void StopBoom();
+    // An explosion volume marks the soldier on entering and on leaving, and on leaving lets
+    // the mark fade (StopBoom).
+    void EnterBlast() override { boomed = true; }
+    void LeaveBlast() override {
+        boomed = true;
+        StopBoom();
+    }
     void ResetBoom();
     void Die() override;
 

@@ -12,7 +12,9 @@
 // fresh copy of the template "Player" at every respawn and scripted hand-over.
 
 #include "game/combat/entity.h"
+#include "game/combat/blast_target.h"
 #include "game/combat/gun.h"
+#include "game/combat/player_body.h"
 #include "game/combat/wader.h"
 
 #include "engine/anim/animator.h"
@@ -23,7 +25,7 @@
 
 #include <vector>
 
-class PlayerController : public Entity, public GunOwner, public Wader {
+class PlayerController : public Entity, public GunOwner, public Wader, public BlastTarget, public PlayerBody {
     COMPONENT(PlayerController)
 public:
     // ---- shared by every player object ----
@@ -86,7 +88,18 @@ public:
     // ---- health (player_health.cpp) ----
     void TakeDamage(float dmg) override;
     // A negative amount restores; the meter stays within [0, 100].
-    void TakeMentalDamage(float dmg);
+    void TakeMentalDamage(float dmg) override;
+    // A medkit: full health, the bar redrawn.
+    void HealFully() override {
+        health = maxHealth;
+        TakeDamage(0);
+    }
+    // An explosion volume stuns the mind (half the meter) and the hearing, and spares the body.
+    void EnterBlast() override {
+        StartCoroutine(VolumeChange(0.15f, 0.25f, false));
+        TakeMentalDamage(maxMentalHealth / 2);
+    }
+    bool SparedByBlast() const override { return true; }
     void BoomBaby(bool endy);
 
     // ---- death and respawn (player_death.cpp) ----
