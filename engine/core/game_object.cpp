@@ -56,7 +56,8 @@ void GameObject::Attach(std::shared_ptr<Component> c) {
     c->object_ = this;
     const ClassInfo& cls = c->GetClass();
     c->hooks_ = cls.hooks;
-    c->exactClass_ = cls.type && typeid(*c) == *cls.type ? &cls : nullptr;
+    const Component& self = *c;
+    c->exactClass_ = cls.type && typeid(self) == *cls.type ? &cls : nullptr;
     Component* raw = c.get();
     components_.push_back(std::move(c));
     if (!transform_) transform_ = static_cast<Transform*>(raw);
