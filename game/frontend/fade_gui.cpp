@@ -282,8 +282,7 @@ void FadeGUI::OnGUI() {
         GUI::Box({0, 0, w, h}, "", "Black");
         engine::GUIStyle& card = GUI::currentSkin().label;
         card.fontSize = TextFit::FontSize(static_cast<float>(H / 20));
-        if (showDeadGuy)
-            GUI::Label(TextFit::Fit(card, typedWords, CardRect(W, H), W, H), typedWords);
+        if (showDeadGuy) GUI::Label(TextFit::Fit(card, typedWords, CardRect(W, H), W, H), typedWords);
         GUI::color.a = 1;
     }
 
@@ -298,7 +297,8 @@ void FadeGUI::OnGUI() {
     const float B = w / 1.4860681f;
     engine::GUIStyle& banner = GUI::currentSkin().GetStyle("Medal Earned");
     banner.fontSize = TextFit::FontSize(static_cast<float>(TextFit::BaseFontSize(banner)));
-    const engine::Rect bannerRect = TextFit::Fit(banner, banner.caption, {static_cast<float>(W / 2) - B * 0.5f, 0, B, B / 7.340909f}, W, H);
+    const engine::Rect bannerRect =
+        TextFit::Fit(banner, banner.caption, {static_cast<float>(W / 2) - B * 0.5f, 0, B, B / 7.340909f}, W, H);
     GUI::Box(bannerRect, "", banner);
     if (medalName_.size() > 2) {
         const float M = h / 1.67f * 0.5f;
