@@ -5,6 +5,7 @@
 // render pass, measured with the pass timer on after the plain frames.
 //
 //   bench_frame_bench --scene NAME [--size WxH] [--warmup N] [--frames N] [--passes N]
+//                     [--render-scale PERCENT]
 //
 // Prints one JSON object on stdout. The scene runs with a fixed frame time, so that the frames
 // measured show the same moment whatever the speed.
@@ -172,7 +173,7 @@ Baseline RunBaseline(platform::App& app, int frames) {
 
 int main(int argc, char** argv) {
     std::string scene = "Omaha";
-    int width = 1280, height = 720, warmup = 120, frames = 240, passes = 0;
+    int width = 1280, height = 720, warmup = 120, frames = 240, passes = 0, renderScale = 100;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i], v = argv[i + 1];
         if (a == "--scene") scene = v;
@@ -180,6 +181,7 @@ int main(int argc, char** argv) {
         else if (a == "--warmup") warmup = std::atoi(v.c_str());
         else if (a == "--frames") frames = std::atoi(v.c_str());
         else if (a == "--passes") passes = std::atoi(v.c_str());
+        else if (a == "--render-scale") renderScale = std::atoi(v.c_str());
         else {
             std::fprintf(stderr, "bench_frame_bench: unknown option %s\n", a.c_str());
             return 2;
@@ -201,6 +203,12 @@ int main(int argc, char** argv) {
         RenderSystem::Stats drawn, timed;
         app.SetFrameObserver([&](platform::App& a) {
             auto& rs = a.world().Service<RenderSystem>();
+            // After the game's start-up, which hands the player's stored choices (none here) over.
+            if (a.frame() == 1) {
+                platform::DisplayChoices d = platform::Display();
+                d.renderScale = renderScale;
+                platform::SetDisplay(d);
+            }
             if (a.frame() == warmup) t0 = Seconds();
             if (a.frame() == warmup + frames) {
                 t1 = Seconds();
@@ -218,14 +226,14 @@ int main(int argc, char** argv) {
             double ms = (t1 - t0) * 1000.0 / frames;
             double n = passes > 0 ? passes : 1;
             std::printf(
-                "{\"scene\": \"%s\", \"video\": \"%s\", \"width\": %d, \"height\": %d, \"frames\": %d,\n"
+                "{\"scene\": \"%s\", \"video\": \"%s\", \"width\": %d, \"height\": %d, \"render_scale\": %d, \"frames\": %d,\n"
                 " \"landfall_ms\": %.3f, \"landfall_fps\": %.2f, \"draw_calls\": %d, \"instances\": %d,\n"
                 " \"triangles\": %lld, \"particles\": %d,\n"
                 " \"baseline_ms\": %.3f, \"baseline_fps\": %.2f, \"baseline_triangles\": %zu,\n"
                 " \"pass_ms\": {\"sky\": %.3f, \"meshes\": %.3f, \"water\": %.3f, \"billboards\": %.3f, "
                 "\"overlays\": %.3f}}\n",
                 scene.c_str(), SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none", width, height,
-                frames, ms, 1000.0 / ms, drawn.drawCalls, drawn.instances, drawn.triangles, drawn.particles,
+                renderScale, frames, ms, 1000.0 / ms, drawn.drawCalls, drawn.instances, drawn.triangles, drawn.particles,
                 base.msPerFrame, base.msPerFrame > 0 ? 1000.0 / base.msPerFrame : 0.0, base.triangles,
                 timed.skyMs / n, timed.meshMs / n, timed.waterMs / n, timed.billboardMs / n, timed.overlayMs / n);
         }

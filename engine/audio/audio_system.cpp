@@ -10,8 +10,9 @@
 #include <algorithm>
 #include <cmath>
 
+REFLECT_ENUM(engine::AudioSource::Channel, Effects, Music, Voice)
 REFLECT(engine::AudioSource,
-        FIELDS(clip, volume, pitch, loop, playOnAwake, spatialBlend, minDistance, maxDistance), METHODS(Play, Stop))
+        FIELDS(clip, volume, pitch, loop, playOnAwake, spatialBlend, minDistance, maxDistance, channel), METHODS(Play, Stop))
 REFLECT(engine::AudioListener)
 
 namespace engine {

@@ -22,11 +22,14 @@ bool IsIOS();
 // The player's display choices. A run without a window (headless, tests) keeps them and
 // changes nothing. Fullscreen is applied when it differs from the last choice, so that F11 in
 // between is not undone by a later change of another field; a frame-rate cap of 0 leaves the
-// pace to the display (and vsync).
+// pace to the display (and vsync). The render scale is the percentage of the window's size the
+// 3D world is drawn at (25 to 100), scaled up to the window under a GUI drawn at full size; it
+// applies from the next frame, with or without a window.
 struct DisplayChoices {
     bool fullscreen = false;
     bool vsync = true;
     int frameRateCap = 0;
+    int renderScale = 100;
     friend bool operator==(const DisplayChoices&, const DisplayChoices&) = default;
 };
 void SetDisplay(const DisplayChoices& choices);

@@ -1,6 +1,7 @@
 #include "game/frontend/fade_gui.h"
 
 #include "game/frontend/fade.h"
+#include "game/frontend/text_fit.h"
 #include "game/frontend/tween.h"
 #include "game/mission/end_of_game.h"
 #include "game/player/hand_anim_events.h"
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr const char* kMenuScene = "Main Menu";
+constexpr const char* kSavedNotice = "Progress saved";
 
 // Splits at every occurrence of `sep`, keeping empty pieces ("a||b" is three).
 std::vector<std::string> Split(const std::string& s, const std::string& sep) {
@@ -246,6 +248,28 @@ void FadeGUI::ChangeLoading() {
 
 // ---------------------------------------------------------------- drawing
 
+engine::Rect FadeGUI::CardRect(int W, int H) {
+    return {static_cast<float>(W / 4), static_cast<float>(H / 4), static_cast<float>(W / 2), static_cast<float>(H / 2)};
+}
+
+engine::Rect FadeGUI::LoadingWordRect(int W, int H) const {
+    const float h = static_cast<float>(H);
+    const engine::Rect base{static_cast<float>(W / 2 - W / 6), h / 1.35f, static_cast<float>(W / 3),
+                            static_cast<float>(W / 3) / 3.75f};
+    if (!loadSkin) return base;
+    // The widest of the words sets the box for all of them, so that it holds still while the
+    // dots come and go.
+    engine::Rect r = base;
+    for (const std::string& name : loadingWords) {
+        engine::GUIStyle* st = loadSkin->FindStyle(name);
+        if (!st) continue;
+        st->fontSize = TextFit::FontSize(static_cast<float>(TextFit::BaseFontSize(*st)));
+        const engine::Rect fit = TextFit::Fit(*st, st->caption, base, W, H);
+        if (fit.width * fit.height > r.width * r.height) r = fit;
+    }
+    return r;
+}
+
 void FadeGUI::OnGUI() {
     using engine::GUI;
     const int W = world().screen.width, H = world().screen.height;
@@ -256,22 +280,29 @@ void FadeGUI::OnGUI() {
     if (!loading) {
         GUI::color.a = Fade::alphaVal;
         GUI::Box({0, 0, w, h}, "", "Black");
-        GUI::currentSkin().label.fontSize = H / 20;
-        if (showDeadGuy) GUI::Label({static_cast<float>(W / 4), static_cast<float>(H / 4), static_cast<float>(W / 2), static_cast<float>(H / 2)}, typedWords);
+        engine::GUIStyle& card = GUI::currentSkin().label;
+        card.fontSize = TextFit::FontSize(static_cast<float>(H / 20));
+        if (showDeadGuy) GUI::Label(TextFit::Fit(card, typedWords, CardRect(W, H), W, H), typedWords);
         GUI::color.a = 1;
     }
 
     GUI::color.a = savingAlpha;
-    GUI::currentSkin().label.fontSize = H / 30;
-    GUI::Label({w * 0.5f, 0, static_cast<float>(W / 6), static_cast<float>(H / 5)}, "Progress saved");
+    engine::GUIStyle& notice = GUI::currentSkin().label;
+    notice.fontSize = TextFit::FontSize(static_cast<float>(H / 30));
+    GUI::Label(TextFit::Fit(notice, kSavedNotice, {w * 0.5f, 0, static_cast<float>(W / 6), static_cast<float>(H / 5)}, W, H),
+               kSavedNotice);
     GUI::color.a = 1;
 
     GUI::color.a = medalsAlpha_;
     const float B = w / 1.4860681f;
-    GUI::Box({static_cast<float>(W / 2) - B * 0.5f, 0, B, B / 7.340909f}, "", "Medal Earned");
+    engine::GUIStyle& banner = GUI::currentSkin().GetStyle("Medal Earned");
+    banner.fontSize = TextFit::FontSize(static_cast<float>(TextFit::BaseFontSize(banner)));
+    const engine::Rect bannerRect =
+        TextFit::Fit(banner, banner.caption, {static_cast<float>(W / 2) - B * 0.5f, 0, B, B / 7.340909f}, W, H);
+    GUI::Box(bannerRect, "", banner);
     if (medalName_.size() > 2) {
         const float M = h / 1.67f * 0.5f;
-        GUI::Box({static_cast<float>(W / 2) - M * 0.48913044f * 0.5f, B / 7.340909f, M * 0.48913044f, M}, "",
+        GUI::Box({static_cast<float>(W / 2) - M * 0.48913044f * 0.5f, bannerRect.y + bannerRect.height, M * 0.48913044f, M}, "",
                  medalName_ + "Unlocked");
     }
     GUI::color.a = 1;
@@ -279,8 +310,8 @@ void FadeGUI::OnGUI() {
     GUI::skin = loadSkin.get();
     if (!loading) return;
     GUI::Box({0, 0, w, h}, "", "Black");
-    GUI::Box({static_cast<float>(W / 2 - W / 6), h / 1.35f, static_cast<float>(W / 3), static_cast<float>(W / 3) / 3.75f}, "",
-             loadingWords[static_cast<size_t>(loadingInt)]);
+    const std::string& word = loadingWords[static_cast<size_t>(loadingInt)];
+    GUI::Box(LoadingWordRect(W, H), "", word);
     const float barX = static_cast<float>(W / 2) - loadBarLength * 0.5f, barY = static_cast<float>(H - H / 10);
     GUI::Box({barX, barY, loadBarProg, static_cast<float>(H / 14)}, "", "LoadingFill");
     GUI::Box({barX, barY, loadBarLength, static_cast<float>(H / 14)}, "", "LoadingBackground");

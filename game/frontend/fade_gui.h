@@ -8,6 +8,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/gui/gui_style.h"
+#include "engine/gui/rect.h"
 
 #include <memory>
 #include <string>
@@ -58,6 +59,10 @@ public:
     void Awake() override;
     void Start() override;
     void OnGUI() override;
+    // Where the typed card's text goes at the default text size; a larger size grows it
+    // (TextFit). The loading word's box, grown to hold the widest word at the text size.
+    static engine::Rect CardRect(int W, int H);
+    engine::Rect LoadingWordRect(int W, int H) const;
 
     // Shows the loading screen and loads the scene of that name behind it.
     void StartLoading(std::string levelName);

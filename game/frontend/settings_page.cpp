@@ -96,6 +96,10 @@ std::vector<SettingsPage::Row> SettingsPage::Rows() const {
                 {"Vertical sync", Kind::Toggle, nullptr, 0, 1, &s.vsync},
                 {"Frame-rate cap", Kind::Choice, nullptr, 0, 1, nullptr, &s.frameRateCap, {0, 30, 60, 120, 144, 240},
                  {"Off", "30", "60", "120", "144", "240"}},
+                {"Render scale", Kind::Choice, nullptr, 0, 1, nullptr, &s.renderScale, {50, 60, 70, 75, 80, 90, 100},
+                 {"50%", "60%", "70%", "75%", "80%", "90%", "100%"}},
+                {"Text size", Kind::Choice, nullptr, 0, 1, nullptr, &s.textSize, {80, 90, 100, 110, 125, 150},
+                 {"80%", "90%", "100%", "110%", "125%", "150%"}},
                 {"Reset display", Kind::Action, nullptr, 0, 1, nullptr, nullptr, {}, {}, nullptr, &SettingsPage::ResetDisplay},
             };
         default:
@@ -103,6 +107,7 @@ std::vector<SettingsPage::Row> SettingsPage::Rows() const {
                 {"Master volume", Kind::Slider, &s.masterVolume, 0, 1, nullptr, nullptr, {}, {}, Percent},
                 {"Effects volume", Kind::Slider, &s.effectsVolume, 0, 1, nullptr, nullptr, {}, {}, Percent},
                 {"Music volume", Kind::Slider, &s.musicVolume, 0, 1, nullptr, nullptr, {}, {}, Percent},
+                {"Voice volume", Kind::Slider, &s.voiceVolume, 0, 1, nullptr, nullptr, {}, {}, Percent},
                 {"Reset sound", Kind::Action, nullptr, 0, 1, nullptr, nullptr, {}, {}, nullptr, &SettingsPage::ResetSound},
             };
     }

@@ -19,6 +19,11 @@ using Kind = UserSettings::Entry::Kind;
 UserSettings gSettings;
 bool gLoaded = false;
 
+// The stored display choices and volumes hold from the program's first frame, before any
+// component asks for a setting.
+[[maybe_unused]] const bool kLoadedAtStart =
+    engine::platform::RegisterGameStarter([](engine::World&) { UserSettings::Reload(); });
+
 float* FloatAt(UserSettings& s, const UserSettings::Entry& e) {
     return reinterpret_cast<float*>(reinterpret_cast<char*>(&s) + e.offset);
 }
@@ -46,6 +51,8 @@ const std::vector<UserSettings::Entry>& UserSettings::Entries() {
         LF_SETTING("Fullscreen", Kind::Bool, 0, 1, fullscreen),
         LF_SETTING("Vsync", Kind::Bool, 0, 1, vsync),
         LF_SETTING("FrameRateCap", Kind::Int, 0, 300, frameRateCap),
+        LF_SETTING("RenderScale", Kind::Int, 50, 100, renderScale),
+        LF_SETTING("TextSize", Kind::Int, 80, 150, textSize),
         LF_SETTING("MasterVolume", Kind::Float, 0, 1, masterVolume),
         LF_SETTING("EffectsVolume", Kind::Float, 0, 1, effectsVolume),
         LF_SETTING("MusicVolume", Kind::Float, 0, 1, musicVolume),
@@ -58,6 +65,8 @@ UserSettings& UserSettings::Get() {
     if (!gLoaded) Reload();
     return gSettings;
 }
+
+float UserSettings::TextScale() { return static_cast<float>(Get().textSize) / 100.0f; }
 
 void UserSettings::Reload() {
     gSettings = UserSettings();
@@ -72,7 +81,7 @@ void UserSettings::Apply() const {
     engine::AudioListener::SetChannelVolume(static_cast<int>(Channel::Effects), effectsVolume);
     engine::AudioListener::SetChannelVolume(static_cast<int>(Channel::Music), musicVolume);
     engine::AudioListener::SetChannelVolume(static_cast<int>(Channel::Voice), voiceVolume);
-    engine::platform::SetDisplay({fullscreen, vsync, frameRateCap});
+    engine::platform::SetDisplay({fullscreen, vsync, frameRateCap, renderScale});
 }
 
 void UserSettings::Load() {
@@ -139,6 +148,8 @@ void UserSettings::ResetDisplay() {
     fullscreen = d.fullscreen;
     vsync = d.vsync;
     frameRateCap = d.frameRateCap;
+    renderScale = d.renderScale;
+    textSize = d.textSize;
 }
 
 void UserSettings::ResetSound() {

@@ -28,6 +28,8 @@ public:
     bool fullscreen = false;      // the window, as the program opens
     bool vsync = true;
     int frameRateCap = 0;         // frames a second; 0 leaves the pace to the display
+    int renderScale = 100;        // percent of the window's size the 3D world is drawn at
+    int textSize = 100;           // percent: the cards', notices' and conversations' text
     // ---- sound ----
     float masterVolume = 1;
     float effectsVolume = 1;
@@ -61,6 +63,10 @@ public:
         size_t offset;  // of the member in UserSettings
     };
     static const std::vector<Entry>& Entries();
+
+    // The text size of this run as a factor (1 at 100 %), for the cards, the notices, the
+    // loading words, the conversations and the closing sentences.
+    static float TextScale();
 
     friend bool operator==(const UserSettings&, const UserSettings&) = default;
 };

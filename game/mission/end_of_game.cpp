@@ -2,6 +2,8 @@
 
 #include "game/ai/allies.h"
 #include "game/frontend/fade.h"
+#include "game/frontend/fade_gui.h"
+#include "game/frontend/text_fit.h"
 #include "game/frontend/main_menu.h"
 #include "game/mission/phases.h"
 #include "game/player/player_controller.h"
@@ -44,9 +46,9 @@ void EndOfGame::OnGUI() {
     GUI::depth = 0;
     GUI::color.a = Fade::alphaVal;
     GUI::Box({0, 0, static_cast<float>(W), static_cast<float>(H)}, "", "Black");
-    GUI::currentSkin().label.fontSize = H / 20;
-    GUI::Label({static_cast<float>(W / 4), static_cast<float>(H / 4), static_cast<float>(W / 2), static_cast<float>(H / 2)},
-               typedWords);
+    engine::GUIStyle& card = GUI::currentSkin().label;
+    card.fontSize = TextFit::FontSize(static_cast<float>(H / 20));
+    GUI::Label(TextFit::Fit(card, typedWords, FadeGUI::CardRect(W, H), W, H), typedWords);
     GUI::color.a = 1;
 }
 

@@ -1,6 +1,7 @@
 #include "game/mission/objective_objects.h"
 
 #include "game/frontend/fade.h"
+#include "game/frontend/text_fit.h"
 #include "game/mission/compass.h"
 #include "game/mission/phases.h"
 #include "game/mission/quest_giver.h"
@@ -55,7 +56,7 @@ void ObjectiveObjects::Start() {
     // A 24th of the screen's height: three lines of conversation clear the continue button,
     // which stands over the box's lower part (a 15th would push the third line under it and
     // a fourth out of the box).
-    if (skin) skin->box.fontSize = world().screen.height / kBoxFontDivisor;
+    if (skin) skin->box.fontSize = TextFit::FontSize(static_cast<float>(world().screen.height / kBoxFontDivisor));
     lines.clear();
     for (const std::string& l : textToSay) lines += l + "\n";
 }
@@ -173,7 +174,16 @@ void ObjectiveObjects::OnGUI() {
     if (skin) engine::GUI::skin = skin.get();
     if (!showing) return;
     const int W = world().screen.width, H = world().screen.height;
-    engine::GUI::Box(BoxRect(W, H), lines);
+    if (!skin) {
+        engine::GUI::Box(BoxRect(W, H), lines);
+    } else {
+        // The lines grow the box upward, clear of the continue button over its lower part.
+        skin->box.fontSize = TextFit::FontSize(static_cast<float>(H / kBoxFontDivisor));
+        std::string_view text = lines;
+        while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+        const float buttonArea = static_cast<float>(H) - ButtonRect(W, H).y;
+        engine::GUI::Box(TextFit::Fit(skin->box, text, BoxRect(W, H), W, H, TextFit::Grow::Upward, buttonArea), lines);
+    }
     if (engine::GUI::Button(ButtonRect(W, H), "")) ContinuePressed();
 }
 

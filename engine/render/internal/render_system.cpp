@@ -3,6 +3,7 @@
 #include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/platform/internal/gl.h"
+#include "engine/platform/platform.h"
 #include "engine/platform/internal/screenshot.h"
 #include "engine/render/camera.h"
 #include "engine/render/internal/gl_renderer.h"
@@ -129,7 +130,9 @@ void RenderSystem::Render(World&) {
             return;
         }
     }
-    gl_->Draw(*this, t, stats_);
+    // The world at the player's render scale, scaled up into the frame for the GUI on top.
+    gl_->Draw(*this, worldTarget_.Begin(t, platform::Display().renderScale), stats_);
+    worldTarget_.End(t);
 }
 
 bool RenderSystem::WriteScreenshot(const std::string& path, std::string& error) const {

@@ -8,6 +8,7 @@
 
 #include "engine/core/world.h"
 #include "engine/platform/internal/app.h"
+#include "engine/render/internal/world_target.h"
 #include "engine/render/procedural_textures.h"
 
 #include <future>
@@ -68,6 +69,9 @@ public:
     // context). Width 0 means "ask the App".
     void SetTarget(platform::FrameTarget target) { target_ = target; }
     platform::FrameTarget target() const;
+    // Where the last frame's world was drawn: the frame target at full render scale
+    // (platform::Display().renderScale), else the scaled buffer (docs/rendering.md).
+    const platform::FrameTarget& worldTarget() const { return worldTarget_.current(); }
 
     // Writes the finished frame (GUI included) as a PNG at the end of this frame.
     void CaptureScreenshot(std::string path) { captures_.push_back(std::move(path)); }
@@ -123,6 +127,7 @@ private:
     std::unique_ptr<GLRenderer> gl_;
     bool glFailed_ = false;
     platform::FrameTarget target_;
+    WorldTarget worldTarget_;
     std::vector<std::string> captures_;
     Stats stats_;
     bool passTiming_ = false;

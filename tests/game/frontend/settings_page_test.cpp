@@ -117,7 +117,7 @@ TEST_F(SettingsPageTest, KeysWalkSectionsAndRowsAndChangesAreStoredOnClosing) {
     Key(engine::Key::UpArrow);
     EXPECT_EQ(page.rowSelected, -1) << "up from the first row is the tabs";
     Key(engine::Key::UpArrow);
-    EXPECT_EQ(page.rowSelected, 4) << "and up again wraps to the last row";
+    EXPECT_EQ(page.rowSelected, static_cast<int>(page.Rows().size()) - 1) << "and up again wraps to the last row";
     EXPECT_FALSE(settings->HasKey("FieldOfView")) << "written when the page closes";
     Key(engine::Key::Escape);
     EXPECT_FLOAT_EQ(settings->GetFloat("FieldOfView", 0), 63.5f);
@@ -144,7 +144,7 @@ TEST_F(SettingsPageTest, TouchesPressTabsSlidersAndResets) {
     EXPECT_EQ(UserSettings::Get().masterVolume, 0);
     EXPECT_EQ(engine::AudioListener::userVolume(), 0);
     // The section's reset row puts every volume back.
-    Click(page.ControlRect(3, 1920, 1080));
+    Click(page.ControlRect(static_cast<int>(page.Rows().size()) - 1, 1920, 1080));
     EXPECT_EQ(UserSettings::Get().masterVolume, 1);
     EXPECT_EQ(engine::AudioListener::userVolume(), 1);
     // A sensitivity chosen here is the look of now.

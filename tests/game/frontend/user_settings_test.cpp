@@ -66,6 +66,8 @@ protected:
         s.fullscreen = true;
         s.vsync = false;
         s.frameRateCap = 144;
+        s.renderScale = 75;
+        s.textSize = 125;
         s.masterVolume = 0.5f;
         s.effectsVolume = 0.25f;
         s.musicVolume = 0;
@@ -82,6 +84,9 @@ TEST_F(UserSettingsTest, DefaultsLeaveTheGameAsItPlaysWithoutTheSettingsPage) {
     EXPECT_EQ(s.mouseSensitivity, 1);
     EXPECT_EQ(s.padSensitivity, 1);
     EXPECT_EQ(s.masterVolume, 1);
+    EXPECT_EQ(s.renderScale, 100) << "the world at the window's own size";
+    EXPECT_EQ(s.textSize, 100);
+    EXPECT_EQ(UserSettings::TextScale(), 1.0f);
     EXPECT_FALSE(s.invertLook);
     EXPECT_TRUE(lines.empty());
 }
@@ -119,6 +124,10 @@ TEST_F(UserSettingsTest, ADamagedValueFallsBackToItsDefaultWithOneLine) {
         {"FrameRateCap", [](auto& s) { s.SetFloat("FrameRateCap", 60.5f); },
          [](const UserSettings& u) { return u.frameRateCap == 0; }},
         {"Vsync", [](auto& s) { s.SetString("Vsync", "yes"); }, [](const UserSettings& u) { return u.vsync; }},
+        {"RenderScale", [](auto& s) { s.SetInt("RenderScale", 30); },
+         [](const UserSettings& u) { return u.renderScale == 100; }},
+        {"TextSize", [](auto& s) { s.SetString("TextSize", "huge"); },
+         [](const UserSettings& u) { return u.textSize == 100; }},
     };
     for (auto& c : cases) {
         ASSERT_TRUE(Changed().Save());

@@ -106,6 +106,16 @@ TEST_F(PlayerHealthTest, TheOverlayAndWhispersRiseAsMentalHealthFalls) {
     EXPECT_FLOAT_EQ(player->mentalHealthBar(), 0);
 }
 
+TEST_F(PlayerHealthTest, TheWhispersAreTheVoiceChannelTheOtherSoundsAreNot) {
+    MakePlayer();
+    ASSERT_TRUE(player->whispers);
+    EXPECT_EQ(player->whispers->channel, engine::AudioSource::Channel::Voice) << "the voice volume scales them";
+    for (engine::AudioSource* s : player->gameObject().GetComponentsInChildren<engine::AudioSource>(true))
+        if (s != player->whispers.get()) {
+            EXPECT_EQ(s->channel, engine::AudioSource::Channel::Effects) << s->gameObject().path();
+        }
+}
+
 TEST_F(PlayerHealthTest, LookingAtTheMementoRestoresTenASecond) {
     MakePlayer();
     hands->SetBool("InWater", false);
