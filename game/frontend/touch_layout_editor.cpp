@@ -1,5 +1,6 @@
 #include "game/frontend/touch_layout_editor.h"
 
+#include "game/player/desktop_controls.h"
 #include "game/player/player_controller.h"
 
 #include "engine/core/log.h"
@@ -155,8 +156,12 @@ void TouchLayoutEditor::Pointers() {
         TouchPhase phase;
     };
     std::vector<Contact> contacts;
-    for (const engine::Touch& t : Input::touches())
+    for (const engine::Touch& t : Input::touches()) {
+        // The desktop controls' own fingers: their keys would press the HUD's buttons that
+        // the same keys move here.
+        if (t.fingerId >= DesktopControls::kStickFinger && t.fingerId <= DesktopControls::kWeaponFinger) continue;
         contacts.push_back({t.fingerId, {t.position.x, static_cast<float>(H) - t.position.y}, t.phase});
+    }
     // A mouse that is not a finger drags as one.
     if (!Input::mouseAsTouch()) {
         const Vec2 m = Input::mousePosition();
@@ -266,7 +271,7 @@ void TouchLayoutEditor::OnGUI() {
     TouchLayout& layout = TouchLayout::Get();
     const TouchLayout::Rects r = layout.Lay(W, H);
     GUI::Box(r.stick, "", "Area");
-    GUI::Label({r.stick.x, r.stick.y + r.stick.height * 0.04f, r.stick.width, r.stick.height * 0.1f}, kTitles[0], "ItemName");
+    GUI::Label({r.stick.x, r.stick.y + r.stick.height * 0.86f, r.stick.width, r.stick.height * 0.1f}, kTitles[0], "ItemName");
 
     // The HUD as the player will see it, with the weapon in the hands when there is a player.
     std::string weapon = "M1 Garand", ammo = "8 / ∞";

@@ -215,6 +215,11 @@ TEST_F(TouchLayoutTest, LeftHandedTheStickIsOnTheRightAndTheLookOnTheLeft) {
     Up(2, {496, 500});
     Step(2);
     EXPECT_FALSE(player->isShooting());
+
+    // The pause button moves to the top right, out of the mirrored weapon counter's way.
+    Tap(4, {1920 - 54, 1080 - 54});
+    Step();
+    EXPECT_TRUE(player->GetComponent<Pause>()->paused);
 }
 
 TEST_F(TouchLayoutTest, AChangeActsFromTheNextFrameAndFollowsAResize) {
