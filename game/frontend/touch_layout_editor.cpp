@@ -155,20 +155,13 @@ void TouchLayoutEditor::Pointers() {
         Vec2 at;  // GUI pixels
         TouchPhase phase;
     };
+    // The mouse is a finger here whenever the pointer is free to point (docs/controls.md).
     std::vector<Contact> contacts;
     for (const engine::Touch& t : Input::touches()) {
         // The desktop controls' own fingers: their keys would press the HUD's buttons that
         // the same keys move here.
         if (t.fingerId >= DesktopControls::kStickFinger && t.fingerId <= DesktopControls::kWeaponFinger) continue;
         contacts.push_back({t.fingerId, {t.position.x, static_cast<float>(H) - t.position.y}, t.phase});
-    }
-    // A mouse that is not a finger drags as one.
-    if (!Input::mouseAsTouch()) {
-        const Vec2 m = Input::mousePosition();
-        const Vec2 at{m.x, static_cast<float>(H) - m.y};
-        if (Input::GetMouseButtonDown(0)) contacts.push_back({kMouse, at, TouchPhase::Began});
-        else if (Input::GetMouseButton(0)) contacts.push_back({kMouse, at, TouchPhase::Moved});
-        else if (Input::GetMouseButtonUp(0)) contacts.push_back({kMouse, at, TouchPhase::Ended});
     }
     const float scale = TouchLayout::Get().places[selected].scale;
     for (const Contact& c : contacts) {

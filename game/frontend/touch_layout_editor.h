@@ -48,10 +48,9 @@ public:
 
 private:
     struct Finger {
-        int id = -1;  // -1: none; the mouse is kMouse
+        int id = -1;  // -1: none
         engine::Vec2 at{0};
     };
-    static constexpr int kMouse = -1000;
 
     void Pointers();
     void Keys();

@@ -188,6 +188,27 @@ TEST_F(TouchLayoutTest, AMovedButtonIsPressedWhereItIsDrawnAndNotWhereItWas) {
     EXPECT_EQ(player->stickFinger(), 3);
 }
 
+TEST_F(TouchLayoutTest, AMovedWeaponCounterOpensItsPickerWhereItIsDrawn) {
+    // Down to the middle of the screen and a quarter bigger, about the middle of its room (the
+    // counter and the four rows of its picker).
+    Layout().places[TouchLayout::kWeapons] = {-1000, 400, 1.25f};
+    MakePlayer();
+    const Rect ammo = PlayerController::AmmoButton(1920, 1080);
+    ExpectRect(ammo, {488, 360.45f, 480, 98.86f}, "ammo");
+    Tap(1, TouchPoint(TouchLayout::Defaults(1920, 1080).ammo));
+    EXPECT_FALSE(player->changingWeapons) << "nothing where it was";
+    Tap(1, TouchPoint(ammo));
+    ASSERT_TRUE(player->changingWeapons);
+    Step();
+    auto pistol = Drawn("M1911");
+    ASSERT_EQ(pistol.size(), 1u);
+    ExpectRect(pistol[0].rect, player->PickerButton(2, 1920, 1080), "the picker's row, drawn where it presses");
+    EXPECT_NEAR(pistol[0].rect.y, ammo.y + 2 * ammo.height, 0.01) << "the rows below the counter, at its scale";
+    EXPECT_EQ(player->skin->customStyle(16).fontSize, 33) << "the text grows with the counter";
+    Tap(1, TouchPoint(player->PickerButton(2, 1920, 1080)));
+    EXPECT_EQ(player->currentGun->gameObject().name(), "M1911");
+}
+
 TEST_F(TouchLayoutTest, LeftHandedTheStickIsOnTheRightAndTheLookOnTheLeft) {
     Layout().leftHanded = true;
     MakePlayer();
