@@ -100,13 +100,16 @@ void TouchLayoutEditor::Close() {
 
 // ---------------------------------------------------------------- geometry
 
-Rect TouchLayoutEditor::ToolbarRect(int W, int H) { return Scaled(400, 250, 1120, 230, W, H); }
-Rect TouchLayoutEditor::SmallerRect(int W, int H) { return Scaled(430, 345, 70, 64, W, H); }
-Rect TouchLayoutEditor::SliderRect(int W, int H) { return Scaled(520, 355, 600, 44, W, H); }
-Rect TouchLayoutEditor::BiggerRect(int W, int H) { return Scaled(1140, 345, 70, 64, W, H); }
-Rect TouchLayoutEditor::MirrorRect(int W, int H) { return Scaled(870, 265, 310, 64, W, H); }
-Rect TouchLayoutEditor::ResetRect(int W, int H) { return Scaled(1200, 265, 140, 64, W, H); }
-Rect TouchLayoutEditor::DoneRect(int W, int H) { return Scaled(1360, 265, 140, 64, W, H); }
+Rect TouchLayoutEditor::Bar(float x, float y, float w, float h, int W, int H) const {
+    return Scaled(x, y + toolbarDrop_, w, h, W, H);
+}
+Rect TouchLayoutEditor::ToolbarRect(int W, int H) const { return Bar(400, 250, 1120, 230, W, H); }
+Rect TouchLayoutEditor::SmallerRect(int W, int H) const { return Bar(430, 345, 70, 64, W, H); }
+Rect TouchLayoutEditor::SliderRect(int W, int H) const { return Bar(520, 355, 600, 44, W, H); }
+Rect TouchLayoutEditor::BiggerRect(int W, int H) const { return Bar(1140, 345, 70, 64, W, H); }
+Rect TouchLayoutEditor::MirrorRect(int W, int H) const { return Bar(870, 265, 310, 64, W, H); }
+Rect TouchLayoutEditor::ResetRect(int W, int H) const { return Bar(1200, 265, 140, 64, W, H); }
+Rect TouchLayoutEditor::DoneRect(int W, int H) const { return Bar(1360, 265, 140, 64, W, H); }
 
 int TouchLayoutEditor::ItemAt(Vec2 p, int W, int H) const {
     const TouchLayout::Rects r = TouchLayout::Get().Lay(W, H);
@@ -278,10 +281,17 @@ void TouchLayoutEditor::OnGUI() {
         PlayerController::DrawLayout(r, weapon, ammo);
     }
     GUI::skin = skin.get();
-    GUI::Box(Picture(r, selected), "", "Chosen");
+    const Rect chosen = Picture(r, selected);
+    GUI::Box(chosen, "", "Chosen");
+
+    // Out of the way of the chosen item (the stick's area is big and always in the way).
+    const Rect upper = Scaled(400, 250, 1120, 230, W, H);
+    const bool under = selected != TouchLayout::kStick && chosen.x < upper.x + upper.width && upper.x < chosen.x + chosen.width &&
+                       chosen.y < upper.y + upper.height && upper.y < chosen.y + chosen.height;
+    toolbarDrop_ = under ? 370.0f : 0.0f;
 
     GUI::Box(ToolbarRect(W, H), "", "Toolbar");
-    GUI::Label(Scaled(430, 265, 420, 64, W, H), kTitles[selected], "Title");
+    GUI::Label(Bar(430, 265, 420, 64, W, H), kTitles[selected], "Title");
     if (GUI::Button(MirrorRect(W, H), layout.leftHanded ? "Left-handed: On" : "Left-handed: Off",
                     layout.leftHanded ? "ToggleOn" : "ToggleOff")) {
         layout.leftHanded = !layout.leftHanded;
@@ -296,8 +306,8 @@ void TouchLayoutEditor::OnGUI() {
     const float slid = GUI::HorizontalSlider(SliderRect(W, H), scale, TouchLayout::kMinScale, TouchLayout::kMaxScale);
     if (slid != scale) ScaleTo(selected, slid);
     if (GUI::Button(BiggerRect(W, H), "+", "Button")) ScaleTo(selected, scale + kScaleStep);
-    GUI::Label(Scaled(1230, 345, 140, 64, W, H), Times(layout.places[selected].scale), "Value");
-    GUI::Label(Scaled(400, 420, 1120, 44, W, H),
+    GUI::Label(Bar(1230, 345, 140, 64, W, H), Times(layout.places[selected].scale), "Value");
+    GUI::Label(Bar(400, 420, 1120, 44, W, H),
                "Drag to move, pinch or slide to scale.  Keys: Tab, arrows, Q / E.  Pad: Y, stick, shoulders.", "Hint");
     if (GUI::Button(DoneRect(W, H), "Done", "Done")) Close();
 }

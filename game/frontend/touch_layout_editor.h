@@ -35,14 +35,15 @@ public:
     // Writes the layout to the settings store and closes.
     void Close();
 
-    // The toolbar and its controls at 1920x1080 figures scaled to the screen.
-    static engine::Rect ToolbarRect(int W, int H);
-    static engine::Rect SmallerRect(int W, int H);
-    static engine::Rect SliderRect(int W, int H);
-    static engine::Rect BiggerRect(int W, int H);
-    static engine::Rect MirrorRect(int W, int H);
-    static engine::Rect ResetRect(int W, int H);
-    static engine::Rect DoneRect(int W, int H);
+    // The toolbar and its controls at 1920x1080 figures scaled to the screen: above the middle
+    // of the screen, or below it while the chosen item lies under the upper place.
+    engine::Rect ToolbarRect(int W, int H) const;
+    engine::Rect SmallerRect(int W, int H) const;
+    engine::Rect SliderRect(int W, int H) const;
+    engine::Rect BiggerRect(int W, int H) const;
+    engine::Rect MirrorRect(int W, int H) const;
+    engine::Rect ResetRect(int W, int H) const;
+    engine::Rect DoneRect(int W, int H) const;
     // The item whose picture holds a GUI point, buttons before the stick's area; -1 for none.
     int ItemAt(engine::Vec2 guiPoint, int W, int H) const;
 
@@ -57,6 +58,7 @@ private:
     void MoveBy(int item, engine::Vec2 guiPixels);
     void ScaleTo(int item, float scale);
     void ScaleFonts(int H);
+    engine::Rect Bar(float x, float y, float w, float h, int W, int H) const;
 
     Finger drag_, pinch_;
     float pinchFrom_ = 0;   // the fingers' distance when the pinch began
@@ -64,4 +66,5 @@ private:
     bool dirty_ = false;
     int openedFrame_ = -1;  // the press that opened it acts on nothing here
     int closedFrame_ = -1;
+    float toolbarDrop_ = 0;  // figures the toolbar stands below its upper place
 };

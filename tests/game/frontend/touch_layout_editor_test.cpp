@@ -136,7 +136,7 @@ TEST_F(TouchLayoutEditorTest, ADragMovesTheButtonUnderTheFingerAndAPinchScalesIt
     EXPECT_NEAR(TouchLayout::Get().Lay(1920, 1080).memento.y, 10, 0.01);
 
     EXPECT_FALSE(settings->HasKey("TouchFireX")) << "written when the editor closes";
-    Click(TouchLayoutEditor::DoneRect(1920, 1080));
+    Click(editor->DoneRect(1920, 1080));
     EXPECT_FALSE(editor->open);
     EXPECT_NEAR(settings->GetFloat("TouchFireX", 0), -300, 0.01);
     EXPECT_FLOAT_EQ(settings->GetFloat("TouchFireScale", 0), 0.5f);
@@ -148,7 +148,7 @@ TEST_F(TouchLayoutEditorTest, TheToolbarScalesMirrorsAndResetsForAMouse) {
     // Choose the stick's area by its empty middle, then slide its scale to the right end.
     Click({300, 700, 10, 10});
     ASSERT_EQ(editor->selected, TouchLayout::kStick);
-    const Rect slider = TouchLayoutEditor::SliderRect(1920, 1080);
+    const Rect slider = editor->SliderRect(1920, 1080);
     Touch(T::Down, 0, slider.center().x, slider.center().y);
     Step(2);
     Touch(T::Move, 0, slider.x + slider.width + 100, slider.center().y);
@@ -156,15 +156,26 @@ TEST_F(TouchLayoutEditorTest, TheToolbarScalesMirrorsAndResetsForAMouse) {
     Touch(T::Up, 0, slider.x + slider.width + 100, slider.center().y);
     Step(2);
     EXPECT_NEAR(TouchLayout::Get().Lay(1920, 1080).stick.width, 1440, 0.01) << "three quarters of the screen at most";
-    Click(TouchLayoutEditor::SmallerRect(1920, 1080));
+    Click(editor->SmallerRect(1920, 1080));
     EXPECT_NEAR(Place(TouchLayout::kStick).scale, 1.4f, 1e-4);
-    Click(TouchLayoutEditor::MirrorRect(1920, 1080));
+    Click(editor->MirrorRect(1920, 1080));
     EXPECT_TRUE(TouchLayout::Get().leftHanded);
     Step();
     ASSERT_NE(Drawn("Aim"), nullptr);
     EXPECT_EQ(Drawn("Aim")->rect.x, 24) << "the preview mirrors at once";
-    Click(TouchLayoutEditor::ResetRect(1920, 1080));
+    Click(editor->ResetRect(1920, 1080));
     EXPECT_TRUE(TouchLayout::Get().Untouched());
+
+    // Fire dragged up under the toolbar: the toolbar steps down out of its way.
+    const Rect fire = TouchLayout::Defaults(1920, 1080).fire;
+    EXPECT_FLOAT_EQ(editor->ToolbarRect(1920, 1080).y, 250);
+    Touch(T::Down, 0, fire.center().x, fire.center().y);
+    Step();
+    Touch(T::Move, 0, fire.center().x - 600, fire.center().y - 400);
+    Step();
+    Touch(T::Up, 0, fire.center().x - 600, fire.center().y - 400);
+    Step(2);
+    EXPECT_FLOAT_EQ(editor->ToolbarRect(1920, 1080).y, 620);
 }
 
 TEST_F(TouchLayoutEditorTest, KeysChooseMoveAndScaleTheChosenItem) {
