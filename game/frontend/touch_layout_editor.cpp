@@ -172,12 +172,13 @@ void TouchLayoutEditor::Pointers() {
             // The toolbar's own controls take their presses.
             if (ToolbarRect(W, H).Contains(c.at)) continue;
             if (drag_.id == -1) {
+                // A finger beside every item moves nothing, but a second one pinches the
+                // chosen item with it: a small button is pinched from around it.
                 const int item = ItemAt(c.at, W, H);
-                if (item < 0) continue;
-                selected = item;
-                drag_ = {c.id, c.at};
+                if (item >= 0) selected = item;
+                drag_ = {c.id, c.at, item >= 0};
             } else if (pinch_.id == -1 && c.id != drag_.id) {
-                pinch_ = {c.id, c.at};
+                pinch_ = {c.id, c.at, false};
                 pinchFrom_ = glm::length(pinch_.at - drag_.at);
                 scaleFrom_ = scale;
             }
@@ -186,12 +187,13 @@ void TouchLayoutEditor::Pointers() {
         const bool lifted = c.phase == TouchPhase::Ended || c.phase == TouchPhase::Canceled;
         if (c.id == drag_.id) {
             if (lifted) {
-                // The other finger of a pinch goes on dragging.
+                // The other finger of a pinch goes on dragging what it pinched.
                 drag_ = pinch_;
+                drag_.moves = pinch_.id != -1;
                 pinch_ = {};
                 continue;
             }
-            if (pinch_.id == -1) MoveBy(selected, c.at - drag_.at);
+            if (pinch_.id == -1 && drag_.moves) MoveBy(selected, c.at - drag_.at);
             drag_.at = c.at;
         } else if (c.id == pinch_.id) {
             if (lifted) {

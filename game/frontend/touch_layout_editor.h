@@ -51,6 +51,7 @@ private:
     struct Finger {
         int id = -1;  // -1: none
         engine::Vec2 at{0};
+        bool moves = false;  // it went down on an item, which it drags
     };
 
     void Pointers();

@@ -27,6 +27,7 @@ engine::DesktopLayout DesktopControls::Layout(const PlayerController& p, int W, 
     // A thumb on the stick: full deflection puts the knob on the edge of its base.
     l.stickFinger = kStickFinger;
     l.secondStickFinger = kArrowsFinger;
+    // Where the player's touch layout leaves room for the thumb (the screen is the player's).
     (void)W;
     l.stickCentre = p.StickPoint();
     l.stickReach = static_cast<float>(H / 5) * 0.5f;

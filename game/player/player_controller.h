@@ -141,7 +141,8 @@ public:
     const engine::Rect& stickArea() const { return hud_.stick; }
     // Where keys, a pad or a bot put the stick's thumb down, in touch coordinates (bottom-left
     // origin): a fifth of the width across and three tenths up, unless the stick's area has
-    // moved away from there, then the middle of the area.
+    // moved away from there or a button covers it, then the middle of the area (or another place
+    // in it that no button covers).
     engine::Vec2 StickPoint() const;
     // The ammunition button, and the weapon picker's button for possibleGuns[i] (an empty
     // rectangle for a locked weapon); GUI rectangles for a W × H screen, as laid out.
@@ -180,8 +181,8 @@ private:
     void ComputeButtonRects();
     void SizeWeaponStyles();
     void Swapsies();
-    void DrawWeaponArea(int W, int H);
-    void DrawMeters(int H);
+    void DrawWeaponArea(int W);
+    void DrawMeters();
     // The meters' pictures, with bars of the given lengths.
     static void DrawMeterBoxes(const TouchLayout::Rects& r, float health, float mental, float full, float height,
                                engine::Color healthTint, engine::Color mentalTint, engine::Color neutral);

@@ -63,7 +63,17 @@ Vec2 PlayerController::StickPoint() const {
     const int W = world().screen.width, H = world().screen.height;
     const Vec2 usual{static_cast<float>(W) * 0.2f, static_cast<float>(H) * 0.3f};
     if (InStickArea(usual, H) && !OnButton(usual, H)) return usual;
-    return {hud_.stick.x + hud_.stick.width * 0.5f, static_cast<float>(H) - (hud_.stick.y + hud_.stick.height * 0.5f)};
+    // The middle of the area, or else the first point of a grid over it that no button the
+    // player put there covers: a thumb that went down on a button would press it instead.
+    const Rect a = Flip(hud_.stick, H);
+    const Vec2 middle{a.x + a.width * 0.5f, a.y + a.height * 0.5f};
+    if (!OnButton(middle, H)) return middle;
+    for (int i = 1; i < 8; ++i)
+        for (int j = 1; j < 8; ++j) {
+            const Vec2 p{a.x + a.width * static_cast<float>(i) / 8, a.y + a.height * static_cast<float>(j) / 8};
+            if (!OnButton(p, H)) return p;
+        }
+    return middle;
 }
 
 // Touches off the top, the bottom or the left of the screen count with the edge they are
@@ -118,8 +128,8 @@ void PlayerController::OnGUI() {
     GUI::skin = skin.get();
     GUI::depth = 1;
     if (dead) return;
-    DrawWeaponArea(W, H);
-    DrawMeters(H);
+    DrawWeaponArea(W);
+    DrawMeters();
     if (injuryOpac > 0) {
         GUI::color.a = injuryOpac;
         GUI::DrawTexture({0, 0, static_cast<float>(W), static_cast<float>(H)}, injury);
@@ -143,7 +153,7 @@ void PlayerController::OnGUI() {
     ApplyTouchRules(W, H);
 }
 
-void PlayerController::DrawWeaponArea(int W, int H) {
+void PlayerController::DrawWeaponArea(int W) {
     const float b = AmmoButtonHeight(W);
     const std::string controller = handsControllerName();
     if (changingWeapons) {
@@ -160,15 +170,13 @@ void PlayerController::DrawWeaponArea(int W, int H) {
         return;
     }
     if (controller.find("Intro") != std::string::npos || !currentGun) return;
-    (void)H;
     bool pressed = GUI::Button(hud_.ammo, AmmoText(*currentGun), currentGun->gameObject().name());
     if (!pressed) pressed = GUI::Button(hud_.arrow, "", "DownArrow");
     // Carrying a body the picker stays shut.
     if (pressed && controller != "CarryingBody") changingWeapons = true;
 }
 
-void PlayerController::DrawMeters(int H) {
-    (void)H;
+void PlayerController::DrawMeters() {
     DrawMeterBoxes(hud_, healthBarLength, mentalHealthBarLength, maxHealthBarLength, healthBarheight, healthCol, mentalCol,
                    guiCol);
 }

@@ -135,6 +135,21 @@ TEST_F(TouchLayoutEditorTest, ADragMovesTheButtonUnderTheFingerAndAPinchScalesIt
     EXPECT_EQ(editor->selected, TouchLayout::kMemento);
     EXPECT_NEAR(TouchLayout::Get().Lay(1920, 1080).memento.y, 10, 0.01);
 
+    // A pinch from around the chosen button, both fingers off it: smaller, and not moved.
+    Touch(T::Down, 0, 1000, 120);
+    Step();
+    Touch(T::Down, 1, 1300, 120);
+    Step();
+    Touch(T::Move, 0, 1075, 120);
+    Touch(T::Move, 1, 1225, 120);
+    Step();
+    Touch(T::Up, 0, 1075, 120);
+    Touch(T::Up, 1, 1225, 120);
+    Step(2);
+    EXPECT_EQ(editor->selected, TouchLayout::kMemento);
+    EXPECT_NEAR(Place(TouchLayout::kMemento).scale, 0.5f, 1e-4);
+    EXPECT_NEAR(TouchLayout::Get().Lay(1920, 1080).memento.y + 48, 10 + 96, 0.01) << "about its centre";
+
     EXPECT_FALSE(settings->HasKey("TouchFireX")) << "written when the editor closes";
     Click(editor->DoneRect(1920, 1080));
     EXPECT_FALSE(editor->open);

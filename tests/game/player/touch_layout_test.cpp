@@ -154,8 +154,15 @@ TEST_F(TouchLayoutTest, LeftHandedMirrorsEveryRectangleAndTheMeters) {
     auto bars = Drawn("HealthBar");
     ASSERT_EQ(bars.size(), 2u);
     EXPECT_NEAR(bars[0].rect.x + bars[0].rect.width, 1920 - 220.5f, 0.01) << "the bar fills from beside its icon";
-    // Keys and pads hold the stick in the middle of its area now.
+    // Keys and pads hold the stick in the middle of its area now...
     EXPECT_EQ(player->StickPoint(), Vec2(1440, 540));
+    // ... or beside a button the player put there.
+    Layout().places[TouchLayout::kFire] = {-1320, -189.6f, 1};
+    Step();
+    ExpectRect(Fire(), {1344, 444, 192, 192}, "fire in the middle of the stick's half");
+    const Vec2 thumb = player->StickPoint();
+    EXPECT_TRUE(Rect(960, 0, 960, 1080).Contains(thumb)) << thumb.x << ", " << thumb.y;
+    EXPECT_FALSE(Rect(1344, 1080 - 444 - 192, 192, 192).Contains(thumb)) << thumb.x << ", " << thumb.y;
 }
 
 TEST_F(TouchLayoutTest, AMovedButtonIsPressedWhereItIsDrawnAndNotWhereItWas) {
