@@ -8,6 +8,7 @@
 #include "game/frontend/pause.h"
 #include "game/frontend/settings_page.h"
 #include "game/frontend/touch_layout_editor.h"
+#include "game/player/desktop_controls.h"
 #include "game/player/touch_layout.h"
 
 #include "engine/prefs/prefs.h"
@@ -166,8 +167,11 @@ TEST_F(TouchLayoutTest, LeftHandedMirrorsEveryRectangleAndTheMeters) {
 }
 
 TEST_F(TouchLayoutTest, AMovedButtonIsPressedWhereItIsDrawnAndNotWhereItWas) {
-    // Fire into the stick's half, a quarter bigger: (280, 609.6, 240, 240).
-    Layout().places[TouchLayout::kFire] = {-1400, 0, 1.25f};
+    // Fire into the stick's half, a quarter bigger: (280, 609.6, 240, 240), as a run of the
+    // game finds it in settings.db at start.
+    settings->SetFloat("TouchFireX", -1400);
+    settings->SetFloat("TouchFireScale", 1.25f);
+    TouchLayout::Reload();
     MakePlayer();
     const Rect was = TouchLayout::Defaults(1920, 1080).fire;
     ExpectRect(Fire(), {280, 609.6f, 240, 240}, "fire");
@@ -248,6 +252,24 @@ TEST_F(TouchLayoutTest, LeftHandedTheStickIsOnTheRightAndTheLookOnTheLeft) {
     Tap(4, {1920 - 54, 1080 - 54});
     Step();
     EXPECT_TRUE(player->GetComponent<Pause>()->paused);
+}
+
+TEST_F(TouchLayoutTest, LeftHandedTheKeysWalkWithTheStickOnTheRight) {
+    Layout().leftHanded = true;
+    MakePlayer();
+    Hold("M1 Garand");
+    engine::InputEvent e;
+    e.type = engine::InputEvent::Type::KeyDown;
+    e.key = engine::Key::W;
+    input->Push(e);
+    Step(6);
+    EXPECT_EQ(player->stickFinger(), DesktopControls::kStickFinger);
+    EXPECT_EQ(player->stickBase(), Vec2(1440, 540));
+    EXPECT_NEAR(player->stickSpeed().y, 5, 1e-3);
+    e.type = engine::InputEvent::Type::KeyUp;
+    input->Push(e);
+    Step(4);
+    EXPECT_EQ(player->stickSpeed(), Vec2(0, 0));
 }
 
 TEST_F(TouchLayoutTest, AChangeActsFromTheNextFrameAndFollowsAResize) {
