@@ -181,8 +181,8 @@ private:
     void ComputeButtonRects();
     void SizeWeaponStyles();
     void Swapsies();
-    void DrawWeaponArea(int W);
-    void DrawMeters();
+    void DrawWeaponArea(int W, int H);
+    void DrawMeters(int H);
     // The meters' pictures, with bars of the given lengths.
     static void DrawMeterBoxes(const TouchLayout::Rects& r, float health, float mental, float full, float height,
                                engine::Color healthTint, engine::Color mentalTint, engine::Color neutral);

@@ -128,8 +128,8 @@ void PlayerController::OnGUI() {
     GUI::skin = skin.get();
     GUI::depth = 1;
     if (dead) return;
-    DrawWeaponArea(W);
-    DrawMeters();
+    DrawWeaponArea(W, H);
+    DrawMeters(H);
     if (injuryOpac > 0) {
         GUI::color.a = injuryOpac;
         GUI::DrawTexture({0, 0, static_cast<float>(W), static_cast<float>(H)}, injury);
@@ -153,7 +153,8 @@ void PlayerController::OnGUI() {
     ApplyTouchRules(W, H);
 }
 
-void PlayerController::DrawWeaponArea(int W) {
+void PlayerController::DrawWeaponArea(int W, int H) {
+    (void)H;  // the counter's rectangles are laid out with the rest of the HUD
     const float b = AmmoButtonHeight(W);
     const std::string controller = handsControllerName();
     if (changingWeapons) {
@@ -176,7 +177,8 @@ void PlayerController::DrawWeaponArea(int W) {
     if (pressed && controller != "CarryingBody") changingWeapons = true;
 }
 
-void PlayerController::DrawMeters() {
+void PlayerController::DrawMeters(int H) {
+    (void)H;
     DrawMeterBoxes(hud_, healthBarLength, mentalHealthBarLength, maxHealthBarLength, healthBarheight, healthCol, mentalCol,
                    guiCol);
 }
