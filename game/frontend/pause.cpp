@@ -5,6 +5,7 @@
 #include "game/frontend/settings_page.h"
 #include "game/frontend/user_settings.h"
 #include "game/player/player_controller.h"
+#include "game/player/touch_layout.h"
 
 #include "engine/gui/gui.h"
 #include "engine/input/input.h"
@@ -107,7 +108,10 @@ void Pause::OnGUI() {
     const int W = world().screen.width, H = world().screen.height;
     GUI::skin = skin.get();
     GUI::depth = 10;
-    if (GUI::Button({0, 0, static_cast<float>(H / 10), static_cast<float>(H / 10)}, "", "Pause") && Fade::alphaVal == 0)
+    // Left-handed the HUD is mirrored, and the pause button with it, out of the counter's way.
+    const engine::Rect button{0, 0, static_cast<float>(H / 10), static_cast<float>(H / 10)};
+    if (GUI::Button(TouchLayout::Get().leftHanded ? TouchLayout::Mirror(button, W) : button, "", "Pause") &&
+        Fade::alphaVal == 0)
         paused = !paused;
     if (!paused) return;
     GUI::Box({static_cast<float>(W / 3 - W / 30), 0, static_cast<float>(W / 3 + W / 15), static_cast<float>(H)}, "",

@@ -1,5 +1,6 @@
 #include "game/frontend/settings_page.h"
 
+#include "game/frontend/touch_layout_editor.h"
 #include "game/frontend/user_settings.h"
 #include "game/player/player_controller.h"
 
@@ -72,7 +73,10 @@ void SettingsPage::Close() {
     if (!open) return;
     open = false;
     closedFrame_ = world().time.frameCount;
-    if (dirty_) UserSettings::Get().Save();
+    if (dirty_) {
+        UserSettings::Get().Save();
+        TouchLayout::Get().Save();
+    }
     dirty_ = false;
 }
 
@@ -102,6 +106,7 @@ std::vector<SettingsPage::Row> SettingsPage::Rows() const {
                  {"80%", "90%", "100%", "110%", "125%", "150%"}},
                 {"Reset display", Kind::Action, nullptr, 0, 1, nullptr, nullptr, {}, {}, nullptr, &SettingsPage::ResetDisplay},
             };
+        case kTouch: return TouchRows();
         default:
             return {
                 {"Master volume", Kind::Slider, &s.masterVolume, 0, 1, nullptr, nullptr, {}, {}, Percent},
@@ -129,7 +134,9 @@ Rect SettingsPage::ControlRect(int i, int W, int H) const {
     return Scaled(960, kRowTop + static_cast<float>(i) * kRowPitch + 8, 460, kRowHeight - 16, W, H);
 }
 Rect SettingsPage::TabRect(int s, int W, int H) const {
-    return Scaled(390 + static_cast<float>(s) * 390, 180, 360, 80, W, H);
+    // The sections share the panel's width.
+    const float pitch = 1280.0f / static_cast<float>(kSectionCount);
+    return Scaled(330 + static_cast<float>(s) * pitch, 180, pitch - 30, 80, W, H);
 }
 Rect SettingsPage::BackRect(int W, int H) const { return Scaled(810, 890, 300, 88, W, H); }
 
@@ -183,7 +190,7 @@ void SettingsPage::Press(const Row& row) {
 // ---------------------------------------------------------------- keys and gamepad
 
 void SettingsPage::Update() {
-    if (open && openedFrame_ != world().time.frameCount) Navigate();
+    if (open && openedFrame_ != world().time.frameCount && !TouchLayoutEditor::Holding(world())) Navigate();
 }
 
 void SettingsPage::Navigate() {
@@ -254,7 +261,7 @@ void SettingsPage::ScaleFonts(int H) {
 }
 
 void SettingsPage::OnGUI() {
-    if (!open) return;
+    if (!open || TouchLayoutEditor::IsOpen(world())) return;
     const int W = world().screen.width, H = world().screen.height;
     GUI::skin = skin.get();
     // Above the pause panel (10) and the menu (1000), under the overlay's fades (0); drawn

@@ -18,8 +18,8 @@
 class SettingsPage : public engine::Component {
     COMPONENT(SettingsPage)
 public:
-    enum Section { kControls, kDisplay, kSound, kSectionCount };
-    static constexpr const char* kSectionNames[kSectionCount] = {"Controls", "Display", "Sound"};
+    enum Section { kControls, kDisplay, kSound, kTouch, kSectionCount };
+    static constexpr const char* kSectionNames[kSectionCount] = {"Controls", "Display", "Sound", "Touch"};
 
     engine::AssetRef<engine::GUISkin> skin;  // loaded as "Settings" when the scene gives none
     bool open = false;
@@ -70,6 +70,10 @@ private:
     void ResetDisplay();
     void ResetSound();
     void ScaleFonts(int H);
+    // ---- the Touch section (settings_page_touch.cpp) ----
+    std::vector<Row> TouchRows() const;
+    void EditTouchLayout();
+    void ResetTouchLayout();
 
     float heldFor_ = 0;     // unscaled seconds a direction has been held
     int heldDirection_ = 0; // -2 up, 2 down, -1 left, 1 right

@@ -27,7 +27,9 @@ engine::DesktopLayout DesktopControls::Layout(const PlayerController& p, int W, 
     // A thumb on the stick: full deflection puts the knob on the edge of its base.
     l.stickFinger = kStickFinger;
     l.secondStickFinger = kArrowsFinger;
-    l.stickCentre = {static_cast<float>(W) * 0.2f, static_cast<float>(H) * 0.3f};
+    // Where the player's touch layout leaves room for the thumb (the screen is the player's).
+    (void)W;
+    l.stickCentre = p.StickPoint();
     l.stickReach = static_cast<float>(H / 5) * 0.5f;
     l.up = bindings.forward, l.down = bindings.back, l.left = bindings.left, l.right = bindings.right;
     // The look is the right half's drag.

@@ -60,9 +60,11 @@ void PlayerController::Start() {
     sizedH_ = world().screen.height;
 }
 
+// The touch layout is compared whole: a settings page that moves a button acts from the next
+// hook that reads the HUD, with nothing to tell the player.
 void PlayerController::FollowScreenSize() {
     const int W = world().screen.width, H = world().screen.height;
-    if (W == sizedW_ && H == sizedH_) return;
+    if (W == sizedW_ && H == sizedH_ && TouchLayout::Get() == laidOut_) return;
     sizedW_ = W;
     sizedH_ = H;
     healthBarheight = static_cast<float>(H / 24);

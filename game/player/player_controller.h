@@ -16,6 +16,7 @@
 #include "game/combat/gun.h"
 #include "game/combat/player_body.h"
 #include "game/combat/wader.h"
+#include "game/player/touch_layout.h"
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
@@ -78,8 +79,8 @@ public:
     void OnGUI() override;
 
     // Sizes what the HUD and the touch rules take from the screen (the buttons, the stick,
-    // the bars, the weapon styles) again when the screen has changed size since: a live
-    // window resize, fullscreen. The hooks that read them, and the desktop controls that
+    // the bars, the weapon styles) again when the screen has changed size since (a live
+    // window resize, fullscreen) or the player's touch layout has changed. The hooks that read them, and the desktop controls that
     // press the buttons, call it first; when nothing changed it is one comparison.
     void FollowScreenSize();
     // Whether the program runs with --dev, which makes Space and H a hit and a fright.
@@ -129,15 +130,29 @@ public:
     void SwapCrouch();
 
     // ---- read by the desktop controls and tests ----
-    // The HUD's buttons as GUI rectangles (top-left origin), fixed before the first frame.
+    // The HUD's buttons as GUI rectangles (top-left origin), fixed before the first frame and
+    // laid out again when the screen or the player's touch layout (TouchLayout) changes.
     const engine::Rect& attackButton() const { return attackRect; }
     const engine::Rect& aimButton() const { return aimRect; }
     const engine::Rect& crouchButton() const { return crouchRect; }
     const engine::Rect& mementoButton() const { return mementoRect; }
+    // Where a touch takes the virtual stick (the left half, unless the layout moved it); a
+    // touch elsewhere, off the HUD's buttons, takes the look.
+    const engine::Rect& stickArea() const { return hud_.stick; }
+    // Where keys, a pad or a bot put the stick's thumb down, in touch coordinates (bottom-left
+    // origin): a fifth of the width across and three tenths up, unless the stick's area has
+    // moved away from there or a button covers it, then the middle of the area (or another place
+    // in it that no button covers).
+    engine::Vec2 StickPoint() const;
     // The ammunition button, and the weapon picker's button for possibleGuns[i] (an empty
-    // rectangle for a locked weapon); GUI rectangles for a W × H screen.
+    // rectangle for a locked weapon); GUI rectangles for a W × H screen, as laid out.
     static engine::Rect AmmoButton(int W, int H);
     engine::Rect PickerButton(int i, int W, int H) const;
+    // The HUD's pictures for a laid-out screen, drawn by the same code as in play, for the touch
+    // layout's editor: the meters full, the stick resting in the middle of its area, the
+    // buttons, the counter of a weapon whose style is `weapon` holding `ammo`. Nothing is
+    // pressed.
+    static void DrawLayout(const TouchLayout::Rects& r, const std::string& weapon, const std::string& ammo);
     bool isShooting() const { return shooting; }
     float stickSize() const { return analogueSize; }
     float knobSize() const { return miniAnalogueSize; }
@@ -168,10 +183,17 @@ private:
     void Swapsies();
     void DrawWeaponArea(int W, int H);
     void DrawMeters(int H);
+    // The meters' pictures, with bars of the given lengths.
+    static void DrawMeterBoxes(const TouchLayout::Rects& r, float health, float mental, float full, float height,
+                               engine::Color healthTint, engine::Color mentalTint, engine::Color neutral);
     void DrawButtons(int W, int H);
     void ApplyTouchRules(int W, int H);
     bool TouchEndedInside(const engine::Rect& r, int H) const;
     std::string handsControllerName() const;
+    // Which side of the stick's area a touch position (bottom-left origin) lies on.
+    bool InStickArea(engine::Vec2 p, int H) const;
+    bool OutsideStickArea(engine::Vec2 p, int H) const;
+    bool OnButton(engine::Vec2 p, int H) const;
 
     // ---- weapons and actions (player_weapons.cpp) ----
     void PressFire();
@@ -242,6 +264,8 @@ private:
     engine::Color guiCol{1, 1, 1, 1};
     engine::Color guiMental{0, 0, 0, 0};  // the memento button's blink
     int sizedW_ = 0, sizedH_ = 0;  // the screen the sizes above were taken from
+    TouchLayout laidOut_;          // the layout they were taken from
+    TouchLayout::Rects hud_;       // every rectangle the layout places
 
     // ---- firing (player_weapons.cpp) ----
     bool shooting = false;  // the fire button is held

@@ -1,5 +1,6 @@
-// Every physics step: the touches claim the virtual stick (left half) and the look drag
-// (right half); the stick walks the body in its own horizontal plane and the drag turns the
+// Every physics step: the touches claim the virtual stick (the left half, or where the
+// player's touch layout put the stick's area) and the look drag (the rest of the screen); the
+// stick walks the body in its own horizontal plane and the drag turns the
 // body (yaw) and the camera (pitch).
 
 #include "game/player/player_controller.h"
@@ -40,23 +41,26 @@ void PlayerController::FixedUpdate() {
 
 void PlayerController::TrackTouches(int W, int H) {
     using engine::TouchPhase;
-    const int middle = W / 2;
     for (const engine::Touch& t : engine::Input::touches()) {
         const float x = t.position.x, y = t.position.y;
-        if (t.phase == TouchPhase::Began && x > middle) {
+        // Untouched, the stick's area is the left half and these read x < W ÷ 2 and x > W ÷ 2;
+        // a button the player put in the area is a button, not the stick.
+        const bool lookSide = OutsideStickArea(t.position, H);
+        const bool stickSide = InStickArea(t.position, H) && !OnButton(t.position, H);
+        if (t.phase == TouchPhase::Began && lookSide) {
             lookFinger = t.fingerId;
             firstPointAim = {x, y, 0};
             xAngTemp = xAngle;
             yAngTemp = yAngle;
         }
-        if (t.phase == TouchPhase::Moved && t.fingerId == lookFinger && x > middle) {
+        if (t.phase == TouchPhase::Moved && t.fingerId == lookFinger && lookSide) {
             // A drag across the whole width turns by aimSensitivity degrees, across the whole
             // height it pitches by half that; dragging up looks up.
             xAngle = xAngTemp + (x - firstPointAim.x) * aimSensitivity / static_cast<float>(W);
             yAngle = yAngTemp + (y - firstPointAim.y) * (aimSensitivity * -0.5f) / static_cast<float>(H) *
                                  (UserSettings::Get().invertLook ? -1.0f : 1.0f);
         }
-        if (t.phase == TouchPhase::Began && x < middle) {
+        if (t.phase == TouchPhase::Began && stickSide) {
             moveFinger = t.fingerId;
             firstPointMove = {x, y, 0};
             xMovePosTemp = x;
