@@ -1,5 +1,7 @@
 #include "game/frontend/user_settings.h"
 
+#include "game/player/control_bindings.h"
+
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
@@ -62,6 +64,7 @@ UserSettings& UserSettings::Get() {
 void UserSettings::Reload() {
     gSettings = UserSettings();
     gSettings.Load();
+    ControlBindings::Load();  // the keys and buttons, kept beside the values
     gLoaded = true;
     gSettings.Apply();
 }

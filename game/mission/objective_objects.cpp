@@ -5,6 +5,7 @@
 #include "game/mission/phases.h"
 #include "game/mission/quest_giver.h"
 #include "game/mission/setter.h"
+#include "game/player/desktop_controls.h"
 #include "game/player/hand_anim_events.h"
 #include "game/player/player_controller.h"
 #include "game/player/player_follow.h"
@@ -13,6 +14,7 @@
 
 #include "engine/core/log.h"
 #include "engine/gui/gui.h"
+#include "engine/input/desktop_touches.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/prefs/prefs.h"
@@ -79,6 +81,13 @@ void ObjectiveObjects::Update() {
     if (auto* c = GetComponent<engine::Collider>()) c->SetEnabled(on);
     gameObject().SetTag(on ? "Objective" : "Untagged");
     for (auto* r : GetComponentsInChildren<engine::Renderer>(true)) r->SetEnabled(on);
+    // The continue binding taps the button, so that a recording holds the click (not while the
+    // pause panel holds the game).
+    if (showing && engine::Time::timeScale() > 0) {
+        auto* desktop = world().FindService<engine::DesktopTouches>();
+        if (desktop && desktop->live() && desktop->Pressed(DesktopControls::bindings.proceed))
+            desktop->Tap(DesktopControls::kContinueFinger, ButtonRect(world().screen.width, world().screen.height));
+    }
 }
 
 void ObjectiveObjects::OnTriggerEnter(engine::Collider& other) {

@@ -38,7 +38,10 @@ engine::DesktopLayout DesktopControls::Layout(const PlayerController& p, int W, 
     l.mouseSpeed = mouseSpeed * UserSettings::Get().mouseSensitivity;
     l.padLookSpeed = padLookSpeed * UserSettings::Get().padSensitivity;
     l.padDeadZone = UserSettings::Get().padDeadZone;
+    l.lookUp = bindings.lookUp, l.lookDown = bindings.lookDown, l.lookLeft = bindings.lookLeft,
+    l.lookRight = bindings.lookRight;
     l.capture = bindings.freePointer;
+    l.tapFingers = {kPickerFinger, kWeaponFinger, kContinueFinger};
     // Aim and crouch toggle as their touch goes down; the memento needs a click.
     l.buttons = {
         {kFireFinger, bindings.fire, engine::TouchPress::Hold, p.attackButton()},

@@ -88,6 +88,14 @@ public:
     void AddVirtualTap(const VirtualTap& t) { taps_.push_back(t); }
     void ClearVirtualTouches() { sticks_.clear(), taps_.clear(); }
 
+    // See Input::lastDevice. `madeFingers` are fingers made from other devices (desktop
+    // controls): their events leave the device as it was.
+    InputDevice lastDevice() const { return lastDevice_; }
+    void SetMadeFingers(std::vector<int> fingers) { madeFingers_ = std::move(fingers); }
+    const std::vector<int>& madeFingers() const { return madeFingers_; }
+    // The touch is the left mouse button acting as a finger (also in the frame it lifted).
+    bool IsMouseTouch(int finger) const { return finger == mouseFinger_ || finger == endedMouseFinger_; }
+
     bool mouseAsTouch() const { return mouseAsTouch_; }
     void SetMouseAsTouch(bool on) { mouseAsTouch_ = on; }
 
@@ -158,6 +166,11 @@ private:
     std::array<bool, kKeys> keyChanged_{};
     std::array<bool, 3> buttonChanged_{};
     bool mouseBlocked_ = false;
+
+    void Used(const InputEvent& e, bool mouseMoved);
+    int endedMouseFinger_ = -1;
+    InputDevice lastDevice_ = InputDevice::Touch;
+    std::vector<int> madeFingers_;
 };
 
 }  // namespace engine
