@@ -38,6 +38,8 @@ public:
     void StartCapture(int action, int slot, int frame);
     void CancelCapture() { captureAction_ = -1; }
     void ResetAll();
+    // Selects a slot (or the buttons under the list) and scrolls it into view.
+    void Select(int r, int c);
 
     int actionCount() const;
     engine::Rect SlotRect(int action, int slot, int W, int H) const;  // nothing while scrolled away
@@ -51,7 +53,6 @@ private:
     void Navigate();
     void Capture(engine::World& world);
     void Captured(const engine::Binding& b);
-    void Select(int r, int c);
     void Scroll(int by);
     void Clear(int action, int slot);
 

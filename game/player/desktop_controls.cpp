@@ -1,5 +1,6 @@
 #include "game/player/desktop_controls.h"
 
+#include "game/frontend/settings_page.h"
 #include "game/frontend/user_settings.h"
 #include "game/player/player_controller.h"
 
@@ -49,6 +50,10 @@ engine::DesktopLayout DesktopControls::Layout(const PlayerController& p, int W, 
         {kCrouchFinger, bindings.crouch, engine::TouchPress::Toggle, p.crouchButton()},
         {kMementoFinger, bindings.memento, engine::TouchPress::Tap, p.mementoButton()},
     };
+    // The settings page has the keys while it is open (and a key being bound is only that): a
+    // held button lets go.
+    if (SettingsPage::Holding(world()))
+        for (engine::TouchButton& b : l.buttons) b.bindings = {};
     return l;
 }
 
@@ -75,7 +80,7 @@ void DesktopControls::Update() {
     if (!desktop_ || !p) return;
     p->FollowScreenSize();  // the buttons pressed below are where the HUD now draws them
     const int W = world().screen.width, H = world().screen.height;
-    if (!desktop_->live()) return;
+    if (!desktop_->live() || SettingsPage::Holding(world())) return;
 
     // The weapon picker: opened by tapping the ammunition button, a weapon chosen by tapping
     // its row once the picker shows.
