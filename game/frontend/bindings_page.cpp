@@ -249,7 +249,8 @@ void BindingsPage::OnGUI(engine::World& world) {
                 }
             }
             const bool waiting = capturing() && captureAction_ == i && captureSlot_ == s;
-            const std::string text = waiting ? "..." : ControlBindings::At(bound, a, s).Label();
+            std::string text = waiting ? "..." : ControlBindings::At(bound, a, s).Label();
+            if (s == ControlBindings::kPad && text.starts_with("Pad ")) text.erase(0, 4);  // the column says so
             const char* style = (i == row && s == column) || waiting ? "ToggleOn" : "Button";
             if (clickable) {
                 if (GUI::Button(r, text, style)) StartCapture(i, s, frame);
@@ -279,11 +280,13 @@ void BindingsPage::OnGUI(engine::World& world) {
 
     if (!capturing()) return;
     const auto& action = actions[static_cast<size_t>(captureAction_)];
+    GUI::Box({0, 0, static_cast<float>(W), static_cast<float>(H)}, "", "Veil");
+    GUI::Box(Scaled(560, 380, 800, 330, W, H), "", "Panel");
     GUI::Box(Scaled(560, 380, 800, 330, W, H), "", "Panel");
     const std::string what = captureSlot_ == ControlBindings::kPad ? "Press a gamepad button or trigger"
                              : action.keysOnly                      ? "Press a key"
                                                                     : "Press a key, a mouse button or the wheel";
-    GUI::Label(Scaled(560, 400, 800, 70, W, H), std::string(action.name) + ": " + kSlotNames[captureSlot_], "Label");
+    GUI::Label(Scaled(600, 400, 720, 70, W, H), std::string(action.name) + ": " + kSlotNames[captureSlot_], "Label");
     GUI::Label(Scaled(600, 470, 720, 60, W, H), what, "Value");
     GUI::Label(Scaled(600, 525, 720, 60, W, H), captureSlot_ == ControlBindings::kPad ? "Back cancels" : "Escape cancels",
                "Value");
