@@ -267,12 +267,17 @@ void BindingsPage::OnGUI(engine::World& world) {
     if (firstRow > 0 && clickable && GUI::Button(ScrollRect(-1, W, H), "\u25b2", "Button")) Scroll(-kVisibleRows / 2);
     if (firstRow + kVisibleRows < actionCount() && clickable && GUI::Button(ScrollRect(1, W, H), "\u25bc", "Button"))
         Scroll(kVisibleRows / 2);
+    // Under the list: what the selected slot shares, else what the keys do here.
+    const Rect note = Scaled(kLabelX, kTop + kPitch * kVisibleRows + 10, 1240, 50, W, H);
+    const engine::Color before = GUI::color;
     if (!selectedConflicts.empty()) {
-        const engine::Color before = GUI::color;
         GUI::color = kConflictTint;
-        GUI::Label(Scaled(kLabelX, kTop + kPitch * kVisibleRows + 10, 1240, 50, W, H), selectedConflicts, "Value");
-        GUI::color = before;
+        GUI::Label(note, selectedConflicts, "Value");
+    } else {
+        GUI::color.a *= 0.6f;
+        GUI::Label(note, "Return or A: change    Backspace or X: clear    Escape or B: back", "Value");
     }
+    GUI::color = before;
     const bool onButtons = row == actionCount();
     if (GUI::Button(ResetRect(W, H), "Reset to defaults", onButtons && column == 0 ? "ToggleOn" : "Button") && clickable)
         ResetAll();
