@@ -81,9 +81,10 @@ void ObjectiveObjects::Update() {
     if (auto* c = GetComponent<engine::Collider>()) c->SetEnabled(on);
     gameObject().SetTag(on ? "Objective" : "Untagged");
     for (auto* r : GetComponentsInChildren<engine::Renderer>(true)) r->SetEnabled(on);
-    // The continue binding taps the button, so that a recording holds the click (not while the
-    // pause panel holds the game).
-    if (showing && engine::Time::timeScale() > 0) {
+    // The continue binding taps the button, so that a recording holds the click: not while the
+    // pause panel holds the game, nor in the frame it lets go (its own Return closed it), which
+    // began with the game still stopped.
+    if (showing && engine::Time::timeScale() > 0 && world().time.deltaTime > 0) {
         auto* desktop = world().FindService<engine::DesktopTouches>();
         if (desktop && desktop->live() && desktop->Pressed(DesktopControls::bindings.proceed))
             desktop->Tap(DesktopControls::kContinueFinger, ButtonRect(world().screen.width, world().screen.height));

@@ -233,8 +233,13 @@ TEST_F(ObjectiveObjectsTest, TheContinueBindingTapsTheButton) {
     ASSERT_TRUE(panel);
     panel->paused = true;  // the pause panel holds the game
     press(engine::Key::K);
-    panel->paused = false;
-    Step();
+    EXPECT_FALSE(PlayerController::playingMission);
+    // The key that closes the panel does not also continue.
+    DesktopControls::bindings.proceed = {engine::Binding::Of(engine::Key::Return)};
+    StepSeconds(0.3f);
+    press(engine::Key::Return);  // the panel's chosen entry, Continue
+    ASSERT_FALSE(panel->paused);
+    DesktopControls::bindings.proceed = {engine::Binding::Of(engine::Key::K)};
     EXPECT_FALSE(PlayerController::playingMission);
     press(engine::Key::Return);
     EXPECT_FALSE(PlayerController::playingMission) << "the default key, no longer bound";
