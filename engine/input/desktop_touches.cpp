@@ -15,7 +15,8 @@ namespace {
 
 constexpr float kTriggerOn = 0.5f, kTriggerOff = 0.3f;
 
-// The platform's mouse motion and wheel, for windows where a person plays.
+// The platform's mouse motion, for windows where a person plays (the wheel's clicks are input
+// events, which recordings hold).
 const bool registered = platform::RegisterModule(
     {"desktop touches", 60,
      [](platform::App& app, std::string&) {
@@ -25,8 +26,6 @@ const bool registered = platform::RegisterModule(
              if (!d) return;
              if (e.type == SDL_MOUSEMOTION && e.motion.which != SDL_TOUCH_MOUSEID && SDL_GetRelativeMouseMode())
                  d->AddMouseMotion({static_cast<float>(e.motion.xrel), static_cast<float>(-e.motion.yrel)});
-             if (e.type == SDL_MOUSEWHEEL && e.wheel.which != SDL_TOUCH_MOUSEID && e.wheel.y != 0)
-                 d->AddWheel(e.wheel.y);
          });
          return true;
      },
@@ -182,7 +181,7 @@ void DesktopTouches::PlaceSticks() {
 }
 
 void DesktopTouches::Input(World&) {
-    wheel_ = pendingWheel_;
+    wheel_ = input_.wheel() + pendingWheel_;
     pendingWheel_ = 0;
     UpdateTriggers();
     if (!owner_) return;

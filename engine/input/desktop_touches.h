@@ -102,8 +102,8 @@ public:
     // A click on `rect` (GUI pixels) with `finger`.
     void Tap(int finger, const Rect& rect);
 
-    // Mouse motion (window pixels, y up) and wheel clicks since the last frame: the platform's,
-    // or a test's.
+    // Mouse motion (window pixels, y up) since the last frame, the platform's or a test's, and
+    // wheel clicks besides the input events' (a test's).
     void AddMouseMotion(Vec2 delta) { pendingMotion_ += delta; }
     void AddWheel(int clicks) { pendingWheel_ += clicks; }
     // The wheel's clicks in this frame, up (away from the player) positive.

@@ -42,7 +42,8 @@ void InputSystem::Used(const InputEvent& e, bool mouseMoved) {
                 lastDevice_ = InputDevice::Touch;
             break;
         case T::KeyDown: lastDevice_ = InputDevice::Keyboard; break;
-        case T::MouseDown: lastDevice_ = InputDevice::Mouse; break;
+        case T::MouseDown:
+        case T::Wheel: lastDevice_ = InputDevice::Mouse; break;
         case T::MouseMove:
             if (mouseMoved) lastDevice_ = InputDevice::Mouse;
             break;
@@ -159,6 +160,7 @@ bool InputSystem::Apply(const InputEvent& e) {
             return true;
         }
         case T::FrameTime: return true;  // taken by the input step before anything else
+        case T::Wheel: wheel_ += e.finger; return true;
         case T::Resize:
             // The platform draws at the new size from the next frame (App::Run).
             world_.screen.width = std::max(1, static_cast<int>(e.position.x));
@@ -291,6 +293,7 @@ void InputSystem::Input(World& world) {
     padChanged_.fill(false);
     mouseBlocked_ = false;
     endedMouseFinger_ = -1;
+    wheel_ = 0;
 
     // What waited from last frame goes first, then this frame's scripted and live events.
     std::vector<InputEvent> batch = std::move(deferred_);

@@ -76,6 +76,8 @@ public:
     bool GetMouseButton(int b) const { return b >= 0 && b < 3 && mouseHeld_[b]; }
     bool GetMouseButtonDown(int b) const { return b >= 0 && b < 3 && mouseDown_[b]; }
     bool GetMouseButtonUp(int b) const { return b >= 0 && b < 3 && mouseUp_[b]; }
+    // The wheel's clicks in this frame, up (away from the player) positive.
+    int wheel() const { return wheel_; }
 
     float GetAxis(GamepadAxis a) const { return axes_[static_cast<size_t>(a) % axes_.size()]; }
     bool GetButton(GamepadButton b) const { return padHeld_[PadIndex(b)]; }
@@ -169,6 +171,7 @@ private:
 
     void Used(const InputEvent& e, bool mouseMoved);
     int endedMouseFinger_ = -1;
+    int wheel_ = 0;
     InputDevice lastDevice_ = InputDevice::Touch;
     std::vector<int> madeFingers_;
 };

@@ -106,7 +106,13 @@ TEST_F(DesktopTouchesTest, TheWheelPressesOnlyForItsWay) {
     } cases[] = {{Binding::Wheel(1), 1, true}, {Binding::Wheel(1), -2, false}, {Binding::Wheel(-1), -1, true},
                  {Binding::Wheel(), 3, true}, {Binding::Wheel(), -1, true}, {Binding::Wheel(-1), 0, false}};
     for (const Case& c : cases) {
-        desktop.AddWheel(c.clicks);
+        // The wheel's clicks are input events (a script's "wheel N", the platform's).
+        if (c.clicks != 0) {
+            InputEvent e;
+            e.type = T::Wheel;
+            e.finger = c.clicks;
+            input.Push(e);
+        }
         Step();
         EXPECT_EQ(desktop.wheel(), c.clicks);
         EXPECT_EQ(desktop.Pressed({{}, c.wheel}), c.pressed) << c.wheel.Text() << " " << c.clicks;

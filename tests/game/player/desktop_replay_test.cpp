@@ -51,7 +51,8 @@ TEST(DesktopReplayTest, ASessionWithThePlayersOwnBindingsReplaysToTheSameState) 
         ASSERT_TRUE(settings) << error;
         for (auto [key, text] : {std::pair{"Binding.MoveForward.1", "key:I"}, {"Binding.Fire.2", "key:F"},
                                  {"Binding.Crouch.1", "key:V"}, {"Binding.Crouch.2", "none"},
-                                 {"Binding.Pistol.1", "key:Alpha8"}, {"Binding.LookLeft.1", "key:J"}})
+                                 {"Binding.Pistol.1", "key:Alpha8"}, {"Binding.LookLeft.1", "key:J"},
+                                 {"Binding.WeaponPicker.2", "wheel:Up"}, {"Binding.Pause.2", "wheel:Down"}})
             ASSERT_TRUE(settings->SetString(key, text));
     }
     const std::vector<std::string> common = {"--headless", "--size", "1920x1080", "--scene",
@@ -75,6 +76,8 @@ TEST(DesktopReplayTest, ASessionWithThePlayersOwnBindingsReplaysToTheSameState) 
     const std::string rec = testing_support::ReadFile(dir + "/session.rec");
     EXPECT_NE(rec.find(" down 11 "), std::string::npos) << "F pressed the fire button";
     EXPECT_NE(rec.find(" down 15 "), std::string::npos) << "J turned the look";
+    EXPECT_NE(rec.find("110 wheel -1"), std::string::npos) << "the wheel's click is in the recording";
+    EXPECT_NE(a.find("\"paused\":true"), std::string::npos) << "the wheel down paused";
     EXPECT_EQ(played.output.find("Binding."), std::string::npos) << played.output;
 }
 
