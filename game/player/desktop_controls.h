@@ -2,7 +2,7 @@
 // The player's keyboard, mouse and gamepad: which binding presses which HUD button, handed to
 // the engine's desktop touches (engine/input/desktop_touches.h) every frame, and the weapon
 // keys, which open the weapon picker and then tap the chosen weapon's row. docs/controls.md
-// lists the bindings. Finger ids 10 to 19 are its own.
+// lists the bindings. Finger ids 10 to 20 are its own.
 
 #include "engine/core/component.h"
 #include "engine/gui/rect.h"
