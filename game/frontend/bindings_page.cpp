@@ -3,7 +3,6 @@
 #include "game/player/control_bindings.h"
 
 #include "engine/core/component.h"
-#include "engine/core/log.h"
 #include "engine/gui/gui.h"
 #include "engine/input/desktop_touches.h"
 #include "engine/input/input.h"
