@@ -15,7 +15,8 @@ namespace {
 
 constexpr float kTriggerOn = 0.5f, kTriggerOff = 0.3f;
 
-// The platform's mouse motion and wheel, for windows where a person plays.
+// The platform's mouse motion, for windows where a person plays (the wheel's clicks are input
+// events, which recordings hold).
 const bool registered = platform::RegisterModule(
     {"desktop touches", 60,
      [](platform::App& app, std::string&) {
@@ -25,8 +26,6 @@ const bool registered = platform::RegisterModule(
              if (!d) return;
              if (e.type == SDL_MOUSEMOTION && e.motion.which != SDL_TOUCH_MOUSEID && SDL_GetRelativeMouseMode())
                  d->AddMouseMotion({static_cast<float>(e.motion.xrel), static_cast<float>(-e.motion.yrel)});
-             if (e.type == SDL_MOUSEWHEEL && e.wheel.which != SDL_TOUCH_MOUSEID && e.wheel.y != 0)
-                 d->AddWheel(e.wheel.y);
          });
          return true;
      },
@@ -50,6 +49,7 @@ void DesktopTouches::Use(const void* owner, std::function<DesktopLayout()> layou
     owner_ = owner;
     makeLayout_ = std::move(layout);
     layout_ = makeLayout_();
+    MarkFingers();
     // At once rather than at the next input step, so that the keys move the stick from the
     // next frame, as a thumb's touch would.
     PlaceSticks();
@@ -59,6 +59,7 @@ void DesktopTouches::Release(const void* owner) {
     if (owner != owner_ || !owner_) return;
     if (captured_) SetPointerCaptured(false);
     input_.ClearVirtualTouches();
+    input_.SetMadeFingers({});
     owner_ = nullptr;
     makeLayout_ = nullptr;
     placed_ = false;
@@ -91,7 +92,7 @@ bool DesktopTouches::Active(const Binding& b, bool justPressed) const {
             // Uncaptured, the left button is a finger of its own.
             if (b.mouseButton == 0 && !captured_) return false;
             return justPressed ? Input::GetMouseButtonDown(b.mouseButton) : Input::GetMouseButton(b.mouseButton);
-        case Binding::Kind::Wheel: return wheel_ != 0;
+        case Binding::Kind::Wheel: return b.wheel > 0 ? wheel_ > 0 : b.wheel < 0 ? wheel_ < 0 : wheel_ != 0;
         case Binding::Kind::PadButton: return justPressed ? Input::GetButtonDown(b.button) : Input::GetButton(b.button);
         case Binding::Kind::PadTrigger:
             return justPressed ? triggerDown_[AxisIndex(b.trigger)] : triggerHeld_[AxisIndex(b.trigger)];
@@ -180,11 +181,12 @@ void DesktopTouches::PlaceSticks() {
 }
 
 void DesktopTouches::Input(World&) {
-    wheel_ = pendingWheel_;
+    wheel_ = input_.wheel() + pendingWheel_;
     pendingWheel_ = 0;
     UpdateTriggers();
     if (!owner_) return;
     layout_ = makeLayout_();
+    MarkFingers();
     const int W = world_.screen.width, H = world_.screen.height;
     // The sticks follow from the keys and axes, and the capture from its binding: both also in
     // a replay, whose recording holds the keys. The fingers below are in the recording itself.
@@ -193,7 +195,9 @@ void DesktopTouches::Input(World&) {
     if (!live()) return;
 
     PressButtons();
-    if (captured_) MouseLook(W, H);
+    auto held = [&](const Bindings& b) { return Held(b) ? 1.0f : 0.0f; };
+    const Vec2 keys{held(layout_.lookRight) - held(layout_.lookLeft), held(layout_.lookUp) - held(layout_.lookDown)};
+    if (captured_ || keys != Vec2(0, 0) || lookDown_) MouseLook(W, H, keys);
     // The pointer stays at the middle of the window, where the game has nothing to press (only
     // while the window has the focus: another program's pointer is left alone).
     auto* app = platform::App::Current();
@@ -232,9 +236,21 @@ void DesktopTouches::PressButtons() {
     }
 }
 
-void DesktopTouches::MouseLook(int W, int H) {
+// The fingers of the layout are made from keys and buttons; the input system keeps them apart
+// from touches of the screen. Recordings hold the layout's sources, so a replay marks the same.
+void DesktopTouches::MarkFingers() {
+    const DesktopLayout& l = layout_;
+    std::vector<int> fingers{l.stickFinger, l.secondStickFinger, l.mouseLookFinger, l.padLookFinger};
+    for (const TouchButton& b : l.buttons) fingers.push_back(b.finger);
+    fingers.insert(fingers.end(), l.tapFingers.begin(), l.tapFingers.end());
+    if (fingers != input_.madeFingers()) input_.SetMadeFingers(std::move(fingers));
+}
+
+void DesktopTouches::MouseLook(int W, int H, Vec2 keys) {
     const int finger = layout_.mouseLookFinger;
     Vec2 motion = pendingMotion_ * layout_.mouseSpeed;
+    // Held look keys turn as the right stick fully over does.
+    motion += keys * layout_.padLookSpeed * static_cast<float>(W) * world_.time.unscaledDeltaTime;
     pendingMotion_ = {0, 0};
     lookAnchor_ = {static_cast<float>(W) * 1.5f, static_cast<float>(H) * 0.5f};
     // Another touch of the look half took the look: go down again to take it back.

@@ -62,9 +62,16 @@ struct DesktopLayout {
     float padLookSpeed = 0.6f;   // screen widths a second with the stick fully over
     GamepadAxis lookX = GamepadAxis::RightX, lookY = GamepadAxis::RightY;
 
+    // Looking with keys or buttons: while held they move the mouse's look finger as the right
+    // stick fully over would (`padLookSpeed`). Up the screen is up.
+    Bindings lookUp, lookDown, lookLeft, lookRight;
+
     // Frees the captured pointer, and captures it again.
     Bindings capture;
     std::vector<TouchButton> buttons;
+    // Fingers the game presses itself with Tap(): like every finger above they are not
+    // touches of the screen (Input::lastDevice stays as it was).
+    std::vector<int> tapFingers;
 
     friend bool operator==(const DesktopLayout&, const DesktopLayout&) = default;
 };
@@ -95,10 +102,12 @@ public:
     // A click on `rect` (GUI pixels) with `finger`.
     void Tap(int finger, const Rect& rect);
 
-    // Mouse motion (window pixels, y up) and wheel clicks since the last frame: the platform's,
-    // or a test's.
+    // Mouse motion (window pixels, y up) since the last frame, the platform's or a test's, and
+    // wheel clicks besides the input events' (a test's).
     void AddMouseMotion(Vec2 delta) { pendingMotion_ += delta; }
     void AddWheel(int clicks) { pendingWheel_ += clicks; }
+    // The wheel's clicks in this frame, up (away from the player) positive.
+    int wheel() const { return wheel_; }
 
     void Input(World& world) override;
 
@@ -108,7 +117,8 @@ private:
     void UpdateTriggers();
     void PlaceSticks();
     void PressButtons();
-    void MouseLook(int W, int H);
+    void MouseLook(int W, int H, Vec2 keys);
+    void MarkFingers();
     void Push(FingerEvent type, int finger, Vec2 at);
     Vec2 TouchPoint(const Rect& r) const;
 

@@ -18,7 +18,42 @@ const char* TouchPhaseName(TouchPhase p) {
     return "?";
 }
 
+const char* InputDeviceName(InputDevice d) {
+    switch (d) {
+        case InputDevice::Touch: return "Touch";
+        case InputDevice::Keyboard: return "Keyboard";
+        case InputDevice::Mouse: return "Mouse";
+        case InputDevice::Gamepad: return "Gamepad";
+    }
+    return "?";
+}
+
 InputSystem::InputSystem(World& world) : world_(world) {}
+
+// A gamepad stick at rest is rarely at 0: only a push this far counts as using the pad.
+constexpr float kPadInUse = 0.5f;
+
+void InputSystem::Used(const InputEvent& e, bool mouseMoved) {
+    using T = InputEvent::Type;
+    switch (e.type) {
+        case T::Down:
+        case T::Move:
+            if (std::find(madeFingers_.begin(), madeFingers_.end(), e.finger) == madeFingers_.end())
+                lastDevice_ = InputDevice::Touch;
+            break;
+        case T::KeyDown: lastDevice_ = InputDevice::Keyboard; break;
+        case T::MouseDown:
+        case T::Wheel: lastDevice_ = InputDevice::Mouse; break;
+        case T::MouseMove:
+            if (mouseMoved) lastDevice_ = InputDevice::Mouse;
+            break;
+        case T::PadDown: lastDevice_ = InputDevice::Gamepad; break;
+        case T::PadAxis:
+            if (std::abs(e.value) >= kPadInUse) lastDevice_ = InputDevice::Gamepad;
+            break;
+        default: break;
+    }
+}
 
 void InputSystem::Push(InputEvent e) { live_.push_back(e); }
 
@@ -125,6 +160,7 @@ bool InputSystem::Apply(const InputEvent& e) {
             return true;
         }
         case T::FrameTime: return true;  // taken by the input step before anything else
+        case T::Wheel: wheel_ += e.finger; return true;
         case T::Resize:
             // The platform draws at the new size from the next frame (App::Run).
             world_.screen.width = std::max(1, static_cast<int>(e.position.x));
@@ -185,6 +221,7 @@ bool InputSystem::Apply(const InputEvent& e) {
             } else if (mouseFinger_ >= 0) {
                 TouchEnd(mouseFinger_, e.position, TouchPhase::Ended);
                 fingersChanged_.push_back(mouseFinger_);
+                endedMouseFinger_ = mouseFinger_;
                 mouseFinger_ = -1;
             } else if (mousePointerLive_) {
                 mousePointer_.deltaPosition += e.position - mousePointer_.position;
@@ -255,6 +292,8 @@ void InputSystem::Input(World& world) {
     padUp_.fill(false);
     padChanged_.fill(false);
     mouseBlocked_ = false;
+    endedMouseFinger_ = -1;
+    wheel_ = 0;
 
     // What waited from last frame goes first, then this frame's scripted and live events.
     std::vector<InputEvent> batch = std::move(deferred_);
@@ -282,8 +321,14 @@ void InputSystem::Input(World& world) {
         }
     }
 
-    for (auto& e : batch)
-        if (!Apply(e)) deferred_.push_back(e);
+    for (auto& e : batch) {
+        const bool mouseMoved = e.type == InputEvent::Type::MouseMove && e.position != mousePosition_;
+        if (!Apply(e)) {
+            deferred_.push_back(e);
+            continue;
+        }
+        Used(e, mouseMoved);
+    }
 
     DriveVirtualTouches(world.time.unscaledDeltaTime);
 
@@ -432,6 +477,14 @@ float Input::GetAxis(GamepadAxis a) { return System() ? System()->GetAxis(a) : 0
 bool Input::GetButton(GamepadButton b) { return System() && System()->GetButton(b); }
 bool Input::GetButtonDown(GamepadButton b) { return System() && System()->GetButtonDown(b); }
 bool Input::GetButtonUp(GamepadButton b) { return System() && System()->GetButtonUp(b); }
+InputDevice Input::lastDevice() { return System() ? System()->lastDevice() : InputDevice::Touch; }
+bool Input::IsMouseTouch(int fingerId) { return System() && fingerId >= 0 && System()->IsMouseTouch(fingerId); }
+bool Input::IsMadeTouch(int fingerId) {
+    auto* s = System();
+    if (!s) return false;
+    const auto& made = s->madeFingers();
+    return std::find(made.begin(), made.end(), fingerId) != made.end();
+}
 bool Input::mouseAsTouch() { return !System() || System()->mouseAsTouch(); }
 void Input::SetMouseAsTouch(bool on) {
     if (auto* s = System()) s->SetMouseAsTouch(on);

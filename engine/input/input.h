@@ -29,6 +29,12 @@ struct Touch {
 
 const char* TouchPhaseName(TouchPhase p);
 
+// What the player pressed or moved last: a finger on the screen, the keyboard, the mouse or a
+// gamepad. Fingers that the engine makes from keys and buttons (engine::DesktopTouches) are
+// not touches of the screen, and neither is the mouse's left button acting as a finger.
+enum class InputDevice { Touch, Keyboard, Mouse, Gamepad };
+const char* InputDeviceName(InputDevice d);
+
 // A finger's event from a touch source: down, moved to, or lifted at `position` (pixels,
 // origin at the bottom left).
 struct TouchEvent {
@@ -66,6 +72,14 @@ struct Input {
     static bool GetButton(GamepadButton b);
     static bool GetButtonDown(GamepadButton b);
     static bool GetButtonUp(GamepadButton b);
+    // The device of the latest press or movement of this world (Touch until anything else is
+    // used). Scripts and recordings hold the events, so a replay sees the same devices.
+    static InputDevice lastDevice();
+    // True when the touch of `fingerId` is the mouse's left button acting as a finger.
+    static bool IsMouseTouch(int fingerId);
+    // True when the touch of `fingerId` is made from keys, buttons or the mouse's motion by
+    // the desktop controls (engine/input/desktop_touches.h) rather than a touch of the screen.
+    static bool IsMadeTouch(int fingerId);
     static bool mouseAsTouch();
     static void SetMouseAsTouch(bool on);
     // The current world's touch source; nullptr removes it. The caller keeps it alive.

@@ -82,6 +82,11 @@ void OnEvent(platform::App& app, InputSystem& input, const SDL_Event& ev) {
             e.position = FromWindow(app, ev.button.x, ev.button.y);
             break;
         }
+        case SDL_MOUSEWHEEL:
+            if (ev.wheel.which == SDL_TOUCH_MOUSEID || ev.wheel.y == 0) return;
+            e.type = T::Wheel;
+            e.finger = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+            break;
         case SDL_MOUSEMOTION:
             if (ev.motion.which == SDL_TOUCH_MOUSEID) return;
             e.type = T::MouseMove;

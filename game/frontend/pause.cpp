@@ -4,10 +4,12 @@
 #include "game/frontend/fade_gui.h"
 #include "game/frontend/settings_page.h"
 #include "game/frontend/user_settings.h"
+#include "game/player/desktop_controls.h"
 #include "game/player/player_controller.h"
 #include "game/player/touch_layout.h"
 
 #include "engine/gui/gui.h"
+#include "engine/input/desktop_touches.h"
 #include "engine/input/input.h"
 
 void Pause::Start() {
@@ -44,7 +46,7 @@ void Pause::Update() {
     using engine::Input;
     RememberSensitivity();  // the slider moved in the last GUI pass
     const bool settings = SettingsPage::Holding(world());  // its keys, not the panel's
-    if (!settings && (Input::GetKeyDown(engine::Key::P) || Input::GetButtonDown(engine::GamepadButton::Start)) &&
+    if (!settings && world().Service<engine::DesktopTouches>().Pressed(DesktopControls::bindings.pause) &&
         Fade::alphaVal == 0)
         paused = !paused;
     if (paused && !settings) Navigate();

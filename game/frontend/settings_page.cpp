@@ -73,6 +73,7 @@ void SettingsPage::Close() {
     if (!open) return;
     open = false;
     closedFrame_ = world().time.frameCount;
+    bindings.Close();
     if (dirty_) {
         UserSettings::Get().Save();
         TouchLayout::Get().Save();
@@ -91,6 +92,7 @@ std::vector<SettingsPage::Row> SettingsPage::Rows() const {
                 {"Gamepad sensitivity", Kind::Slider, &s.padSensitivity, 0.1f, 5, nullptr, nullptr, {}, {}, Times},
                 {"Invert look", Kind::Toggle, nullptr, 0, 1, &s.invertLook},
                 {"Gamepad dead zone", Kind::Slider, &s.padDeadZone, 0.2f, 0.6f, nullptr, nullptr, {}, {}, Percent},
+                {"Keys and buttons", Kind::Action, nullptr, 0, 1, nullptr, nullptr, {}, {}, nullptr, &SettingsPage::OpenBindings},
                 {"Reset controls", Kind::Action, nullptr, 0, 1, nullptr, nullptr, {}, {}, nullptr, &SettingsPage::ResetControls},
             };
         case kDisplay:
@@ -153,6 +155,8 @@ void SettingsPage::Changed() {
             if (auto* camera = p->cam->gameObject().GetComponent<engine::Camera>()) camera->fieldOfView = s.fieldOfView;
 }
 
+void SettingsPage::OpenBindings() { bindings.Open(world()); }
+
 void SettingsPage::ResetControls() { UserSettings::Get().ResetControls(); }
 void SettingsPage::ResetDisplay() { UserSettings::Get().ResetDisplay(); }
 void SettingsPage::ResetSound() { UserSettings::Get().ResetSound(); }
@@ -190,7 +194,10 @@ void SettingsPage::Press(const Row& row) {
 // ---------------------------------------------------------------- keys and gamepad
 
 void SettingsPage::Update() {
-    if (open && openedFrame_ != world().time.frameCount && !TouchLayoutEditor::Holding(world())) Navigate();
+    if (open && bindings.open)
+        bindings.Update(world());
+    else if (open && openedFrame_ != world().time.frameCount && !TouchLayoutEditor::Holding(world()))
+        Navigate();
 }
 
 void SettingsPage::Navigate() {
@@ -270,6 +277,10 @@ void SettingsPage::OnGUI() {
     ScaleFonts(H);
     GUI::Box({0, 0, static_cast<float>(W), static_cast<float>(H)}, "", "Veil");
     GUI::Box(Scaled(280, 60, 1360, 950, W, H), "", "Panel");
+    if (bindings.open) {
+        bindings.OnGUI(world());
+        return;
+    }
     GUI::Label(Scaled(280, 80, 1360, 80, W, H), "Settings", "Title");
     for (int s = 0; s < kSectionCount; ++s) {
         const bool on = s == section;

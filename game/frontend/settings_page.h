@@ -8,6 +8,8 @@
 // on the tabs' row), Tab / the shoulders change the section, Return or A presses, Escape,
 // Backspace or B closes.
 
+#include "game/frontend/bindings_page.h"
+
 #include "engine/core/component.h"
 #include "engine/gui/gui_style.h"
 #include "engine/gui/rect.h"
@@ -39,6 +41,9 @@ public:
     void Update() override;
     void OnGUI() override;
     void Close();
+    // The list of keys and buttons (Controls → "Keys and buttons"), over the section while open.
+    BindingsPage bindings;
+    void OpenBindings();
 
     // One row of a section, as drawn and as the keys walk it.
     struct Row {

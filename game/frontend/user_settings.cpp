@@ -1,5 +1,7 @@
 #include "game/frontend/user_settings.h"
 
+#include "game/player/control_bindings.h"
+
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
@@ -71,6 +73,7 @@ float UserSettings::TextScale() { return static_cast<float>(Get().textSize) / 10
 void UserSettings::Reload() {
     gSettings = UserSettings();
     gSettings.Load();
+    ControlBindings::Load();  // the keys and buttons, kept beside the values
     gLoaded = true;
     gSettings.Apply();
 }

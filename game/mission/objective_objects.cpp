@@ -6,6 +6,7 @@
 #include "game/mission/phases.h"
 #include "game/mission/quest_giver.h"
 #include "game/mission/setter.h"
+#include "game/player/desktop_controls.h"
 #include "game/player/hand_anim_events.h"
 #include "game/player/player_controller.h"
 #include "game/player/player_follow.h"
@@ -14,6 +15,7 @@
 
 #include "engine/core/log.h"
 #include "engine/gui/gui.h"
+#include "engine/input/desktop_touches.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/prefs/prefs.h"
@@ -80,6 +82,14 @@ void ObjectiveObjects::Update() {
     if (auto* c = GetComponent<engine::Collider>()) c->SetEnabled(on);
     gameObject().SetTag(on ? "Objective" : "Untagged");
     for (auto* r : GetComponentsInChildren<engine::Renderer>(true)) r->SetEnabled(on);
+    // The continue binding taps the button, so that a recording holds the click: not while the
+    // pause panel holds the game, nor in the frame it lets go (its own Return closed it), which
+    // began with the game still stopped.
+    if (showing && engine::Time::timeScale() > 0 && world().time.deltaTime > 0) {
+        auto* desktop = world().FindService<engine::DesktopTouches>();
+        if (desktop && desktop->live() && desktop->Pressed(DesktopControls::bindings.proceed))
+            desktop->Tap(DesktopControls::kContinueFinger, ButtonRect(world().screen.width, world().screen.height));
+    }
 }
 
 void ObjectiveObjects::OnTriggerEnter(engine::Collider& other) {

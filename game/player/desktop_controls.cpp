@@ -1,5 +1,6 @@
 #include "game/player/desktop_controls.h"
 
+#include "game/frontend/settings_page.h"
 #include "game/frontend/user_settings.h"
 #include "game/player/player_controller.h"
 
@@ -40,7 +41,10 @@ engine::DesktopLayout DesktopControls::Layout(const PlayerController& p, int W, 
     l.mouseSpeed = mouseSpeed * UserSettings::Get().mouseSensitivity;
     l.padLookSpeed = padLookSpeed * UserSettings::Get().padSensitivity;
     l.padDeadZone = UserSettings::Get().padDeadZone;
+    l.lookUp = bindings.lookUp, l.lookDown = bindings.lookDown, l.lookLeft = bindings.lookLeft,
+    l.lookRight = bindings.lookRight;
     l.capture = bindings.freePointer;
+    l.tapFingers = {kPickerFinger, kWeaponFinger, kContinueFinger};
     // Aim and crouch toggle as their touch goes down; the memento needs a click.
     l.buttons = {
         {kFireFinger, bindings.fire, engine::TouchPress::Hold, p.attackButton()},
@@ -48,6 +52,10 @@ engine::DesktopLayout DesktopControls::Layout(const PlayerController& p, int W, 
         {kCrouchFinger, bindings.crouch, engine::TouchPress::Toggle, p.crouchButton()},
         {kMementoFinger, bindings.memento, engine::TouchPress::Tap, p.mementoButton()},
     };
+    // The settings page has the keys while it is open (and a key being bound is only that): a
+    // held button lets go.
+    if (SettingsPage::Holding(world()))
+        for (engine::TouchButton& b : l.buttons) b.bindings = {};
     return l;
 }
 
@@ -74,7 +82,7 @@ void DesktopControls::Update() {
     if (!desktop_ || !p) return;
     p->FollowScreenSize();  // the buttons pressed below are where the HUD now draws them
     const int W = world().screen.width, H = world().screen.height;
-    if (!desktop_->live()) return;
+    if (!desktop_->live() || SettingsPage::Holding(world())) return;
 
     // The weapon picker: opened by tapping the ammunition button, a weapon chosen by tapping
     // its row once the picker shows.

@@ -2,7 +2,7 @@
 // The player's keyboard, mouse and gamepad: which binding presses which HUD button, handed to
 // the engine's desktop touches (engine/input/desktop_touches.h) every frame, and the weapon
 // keys, which open the weapon picker and then tap the chosen weapon's row. docs/controls.md
-// lists the bindings. Finger ids 10 to 19 are its own.
+// lists the bindings. Finger ids 10 to 20 are its own.
 
 #include "engine/core/component.h"
 #include "engine/gui/rect.h"
@@ -34,6 +34,7 @@ public:
         kArrowsFinger = 17,
         kPickerFinger = 18,
         kWeaponFinger = 19,
+        kContinueFinger = 20,  // the conversation's continue button (game/mission)
     };
 
     // What each action is bound to. Shared by every player object, since the player is
@@ -56,7 +57,13 @@ public:
                                        {engine::Binding::Of(engine::Key::Alpha4)}};
         engine::Bindings nextWeapon{{}, {}, engine::Binding::Of(engine::GamepadButton::RightShoulder)};
         engine::Bindings previousWeapon{{}, {}, engine::Binding::Of(engine::GamepadButton::LeftShoulder)};
+        // Looking with keys or buttons, besides the mouse and the right stick: none by default.
+        engine::Bindings lookUp, lookDown, lookLeft, lookRight;
+        // The pause panel, and the conversation's continue button.
+        engine::Bindings pause{engine::Binding::Of(engine::Key::P), {}, engine::Binding::Of(engine::GamepadButton::Start)};
+        engine::Bindings proceed{engine::Binding::Of(engine::Key::Return), {}, engine::Binding::Of(engine::GamepadButton::A)};
         engine::Bindings freePointer{engine::Binding::Of(engine::Key::Escape)};
+        friend bool operator==(const Actions&, const Actions&) = default;
     };
     static Actions bindings;
 

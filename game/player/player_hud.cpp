@@ -31,6 +31,14 @@ Rect Flip(const Rect& r, int H) { return {r.x, static_cast<float>(H) - r.y - r.h
 
 bool IsWhite(const engine::Color& c) { return c.r == 1 && c.g == 1 && c.b == 1 && c.a == 1; }
 
+// The touch buttons and the stick are drawn for touch screens: while keys, the mouse or a
+// gamepad play they are hidden, and back on the next touch of the screen. Hidden, they answer
+// only the desktop controls' own fingers (a bound key's press of the button), so that a mouse
+// acting as a finger never presses a button it cannot see.
+bool TouchHudShown() { return engine::Input::lastDevice() == engine::InputDevice::Touch; }
+
+bool Answers(const engine::Touch& t, bool shown) { return shown || engine::Input::IsMadeTouch(t.fingerId); }
+
 }  // namespace
 
 Rect PlayerController::AmmoButton(int W, int H) { return TouchLayout::Get().Lay(W, H).ammo; }
@@ -135,7 +143,7 @@ void PlayerController::OnGUI() {
         GUI::DrawTexture({0, 0, static_cast<float>(W), static_cast<float>(H)}, injury);
     }
     GUI::color = guiCol;
-    if (moveSpeed > 0) {
+    if (moveSpeed > 0 && TouchHudShown()) {
         // Off screen while no finger holds the stick.
         GUI::Box({xMovePosTemp - analogueSize * 0.5f, yMovePosTemp - analogueSize * 0.5f, analogueSize, analogueSize}, "",
                  "AnalogueBG");
@@ -229,6 +237,16 @@ void PlayerController::DrawLayout(const TouchLayout::Rects& r, const std::string
 
 void PlayerController::DrawButtons(int W, int H) {
     (void)W;
+    if (!TouchHudShown()) {
+        // Fire, aim and crouch act as a finger goes down (the touch rules); the memento's
+        // click is a bound key's tap, down and up inside.
+        const Rect memento = Flip(mementoRect, H);
+        for (const engine::Touch& t : engine::Input::touches())
+            if (t.phase == engine::TouchPhase::Ended && Answers(t, false) && memento.Contains(t.position) &&
+                !GUI::Shielded(t.position) && !(handAnim && handAnim->GetBool("InWater")))
+                SwapMemento();
+        return;
+    }
     GUI::Button(attackRect, "", "Fire");  // firing follows the touch rules, not the click
     // A finger has already toggled these when it went down (the touch rules), so its click on
     // release is not counted again: one tap toggles once. A click of a pointer that is not a
@@ -251,9 +269,10 @@ void PlayerController::ApplyTouchRules(int W, int H) {
     using engine::TouchPhase;
     const Rect fire = Flip(attackRect, H), aim = Flip(aimRect, H), crouch = Flip(crouchRect, H);
     const Rect screen{0, 0, static_cast<float>(W), static_cast<float>(H)};
+    const bool shown = TouchHudShown();
     for (const engine::Touch& t : engine::Input::touches()) {
         // A press on a veil above the HUD (a card, the loading screen) is the veil's.
-        const bool began = t.phase == TouchPhase::Began && !GUI::Shielded(t.position);
+        const bool began = t.phase == TouchPhase::Began && !GUI::Shielded(t.position) && Answers(t, shown);
         if (began && fire.Contains(t.position)) PressFire();
         if (began && aim.Contains(t.position)) SwapAim();
         if (began && crouch.Contains(t.position)) SwapCrouch();

@@ -31,7 +31,7 @@ constexpr EventSyntax kSyntax[] = {
     {"mouseup", InputEvent::Type::MouseUp, EventSyntax::ButtonXY},
 };
 constexpr const char* kWords =
-    "down, move, up, cancel, tap, keydown, keyup, press, mousedown, mousemove, mouseup, dt, padaxis, paddown, padup, size";
+    "down, move, up, cancel, tap, keydown, keyup, press, mousedown, mousemove, mouseup, wheel, dt, padaxis, paddown, padup, size";
 
 // A message quoting the file stays one readable line whatever the file holds (a binary file
 // given by mistake): other bytes are written as \xNN, and a long quote is cut.
@@ -174,6 +174,14 @@ bool ParseInputScript(std::string_view text, std::string_view fileName, InputScr
             out.events.push_back(e);
             continue;
         }
+        if (word == "wheel") {
+            if (!args(1, "CLICKS")) return false;
+            if (!ToInt(w[2], -1000, 1000, e.finger) || e.finger == 0)
+                return fail("wheel: clicks: expected a whole number of clicks, up positive, not 0, got \"" + w[2] + "\"");
+            e.type = InputEvent::Type::Wheel;
+            out.events.push_back(e);
+            continue;
+        }
         if (word == "padaxis") {
             if (!args(2, "AXIS VALUE")) return false;
             auto a = ParseGamepadAxis(w[2]);
@@ -278,6 +286,7 @@ std::string FormatInputEvent(const InputEvent& e) {
             std::snprintf(buf, sizeof buf, "%d padaxis %s %.9g", e.frame, std::string(GamepadAxisName(e.axis)).c_str(),
                           static_cast<double>(e.value));
             break;
+        case InputEvent::Type::Wheel: std::snprintf(buf, sizeof buf, "%d wheel %d", e.frame, e.finger); break;
         case InputEvent::Type::Resize:
             std::snprintf(buf, sizeof buf, "%d size %d %d", e.frame, static_cast<int>(e.position.x),
                           static_cast<int>(e.position.y));

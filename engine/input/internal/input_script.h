@@ -12,10 +12,10 @@
 namespace engine {
 
 struct InputEvent {
-    enum class Type { Down, Move, Up, Cancel, KeyDown, KeyUp, MouseDown, MouseMove, MouseUp, FrameTime, PadAxis, PadDown, PadUp, Resize };
+    enum class Type { Down, Move, Up, Cancel, KeyDown, KeyUp, MouseDown, MouseMove, MouseUp, FrameTime, PadAxis, PadDown, PadUp, Resize, Wheel };
     Type type = Type::Move;
     int frame = 0;       // the frame (Time::frameCount) whose input step delivers it
-    int finger = 0;      // touches: finger id; mouse: button (0 left, 1 right, 2 middle)
+    int finger = 0;      // touches: finger id; mouse: button (0 left, 1 right, 2 middle); Wheel: clicks, up positive
     Vec2 position{0};    // Resize: the new width and height in pixels
     Key key = Key::None;
     float seconds = 0;   // FrameTime: the length of the frame

@@ -76,6 +76,8 @@ public:
     bool GetMouseButton(int b) const { return b >= 0 && b < 3 && mouseHeld_[b]; }
     bool GetMouseButtonDown(int b) const { return b >= 0 && b < 3 && mouseDown_[b]; }
     bool GetMouseButtonUp(int b) const { return b >= 0 && b < 3 && mouseUp_[b]; }
+    // The wheel's clicks in this frame, up (away from the player) positive.
+    int wheel() const { return wheel_; }
 
     float GetAxis(GamepadAxis a) const { return axes_[static_cast<size_t>(a) % axes_.size()]; }
     bool GetButton(GamepadButton b) const { return padHeld_[PadIndex(b)]; }
@@ -87,6 +89,14 @@ public:
     void AddVirtualStick(const VirtualStick& s) { sticks_.push_back(s); }
     void AddVirtualTap(const VirtualTap& t) { taps_.push_back(t); }
     void ClearVirtualTouches() { sticks_.clear(), taps_.clear(); }
+
+    // See Input::lastDevice. `madeFingers` are fingers made from other devices (desktop
+    // controls): their events leave the device as it was.
+    InputDevice lastDevice() const { return lastDevice_; }
+    void SetMadeFingers(std::vector<int> fingers) { madeFingers_ = std::move(fingers); }
+    const std::vector<int>& madeFingers() const { return madeFingers_; }
+    // The touch is the left mouse button acting as a finger (also in the frame it lifted).
+    bool IsMouseTouch(int finger) const { return finger == mouseFinger_ || finger == endedMouseFinger_; }
 
     bool mouseAsTouch() const { return mouseAsTouch_; }
     void SetMouseAsTouch(bool on) { mouseAsTouch_ = on; }
@@ -158,6 +168,12 @@ private:
     std::array<bool, kKeys> keyChanged_{};
     std::array<bool, 3> buttonChanged_{};
     bool mouseBlocked_ = false;
+
+    void Used(const InputEvent& e, bool mouseMoved);
+    int endedMouseFinger_ = -1;
+    int wheel_ = 0;
+    InputDevice lastDevice_ = InputDevice::Touch;
+    std::vector<int> madeFingers_;
 };
 
 }  // namespace engine

@@ -97,6 +97,62 @@ TEST_F(DesktopTouchesTest, EachPressKindTouchesTheButtonItsOwnWay) {
     }
 }
 
+// The wheel bound one way presses for clicks that way only; either way, for both.
+TEST_F(DesktopTouchesTest, TheWheelPressesOnlyForItsWay) {
+    struct Case {
+        Binding wheel;
+        int clicks;
+        bool pressed;
+    } cases[] = {{Binding::Wheel(1), 1, true}, {Binding::Wheel(1), -2, false}, {Binding::Wheel(-1), -1, true},
+                 {Binding::Wheel(), 3, true}, {Binding::Wheel(), -1, true}, {Binding::Wheel(-1), 0, false}};
+    for (const Case& c : cases) {
+        // The wheel's clicks are input events (a script's "wheel N", the platform's).
+        if (c.clicks != 0) {
+            InputEvent e;
+            e.type = T::Wheel;
+            e.finger = c.clicks;
+            input.Push(e);
+        }
+        Step();
+        EXPECT_EQ(desktop.wheel(), c.clicks);
+        EXPECT_EQ(desktop.Pressed({{}, c.wheel}), c.pressed) << c.wheel.Text() << " " << c.clicks;
+        Step();
+        EXPECT_FALSE(desktop.Pressed({{}, c.wheel})) << "one click, one press";
+    }
+}
+
+// Look bindings, held, drag the mouse's look finger as the right stick fully over would, the
+// pointer captured or not; its fingers are not touches of the screen.
+TEST_F(DesktopTouchesTest, HeldLookBindingsDragTheLookFinger) {
+    for (bool captured : {true, false}) {
+        DesktopLayout l = Layout({}, TouchPress::Tap);
+        l.lookLeft = {Binding::Of(Key::J)};
+        l.lookUp = {{}, {}, Binding::Of(GamepadButton::DPadUp)};
+        l.padLookSpeed = 0.6f;
+        Use(&owner, l);
+        desktop.SetPointerCaptured(captured);
+        Step();
+        Send(T::KeyDown, Key::J);
+        Send(T::PadDown, GamepadButton::DPadUp);
+        Step(8);
+        const engine::Touch* look = nullptr;
+        for (auto& t : engine::Input::touches())
+            if (t.fingerId == l.mouseLookFinger) look = &t;
+        ASSERT_TRUE(look) << Touches();
+        // Left and up from where it went down (right of the screen), at the right stick's pace.
+        EXPECT_LT(look->position.x, 1500.0f);
+        EXPECT_GT(look->position.y, 250.0f);
+        EXPECT_TRUE(engine::Input::IsMadeTouch(look->fingerId));
+        EXPECT_EQ(engine::Input::lastDevice(), engine::InputDevice::Gamepad) << "the look finger is no touch";
+        Send(T::KeyUp, Key::J);
+        Send(T::PadUp, GamepadButton::DPadUp);
+        Step(12);
+        for (auto& t : engine::Input::touches()) EXPECT_NE(t.fingerId, l.mouseLookFinger) << "lifted at rest";
+        desktop.Release(&owner);
+        Step();
+    }
+}
+
 TEST_F(DesktopTouchesTest, ATriggerPressesPastHalfWayAndLetsGoBelowThreeTenths) {
     Use(&owner, Layout({{}, {}, Binding::Trigger(GamepadAxis::RightTrigger)}, TouchPress::Hold));
     struct Row {

@@ -77,6 +77,8 @@ TEST(InputScript, RefusesBadLinesNamingFileLineAndField) {
         {"1 paddown Z", "in.txt:1: paddown: button: unknown gamepad button \"Z\""},
         {"1 size 1280", "in.txt:1: size: expected \"FRAME size WIDTH HEIGHT\""},
         {"1 size 0 720", "in.txt:1: size: expected the new width and height"},
+        {"1 wheel 0", "in.txt:1: wheel: clicks:"},
+        {"1 wheel up", "in.txt:1: wheel: clicks:"},
     };
     for (auto& c : cases) {
         engine::InputScript s;
@@ -123,6 +125,7 @@ TEST(InputScript, FormattedEventsReadBackExactly) {
     add(T::PadUp, 0, {0, 0});
     events.back().button = engine::GamepadButton::DPadLeft;
     add(T::Resize, 0, {1024, 600});
+    add(T::Wheel, -3, {0, 0});
     std::string text;
     for (auto& e : events) text += engine::FormatInputEvent(e) + "\n";
     engine::InputScript s;

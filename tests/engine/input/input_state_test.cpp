@@ -5,6 +5,7 @@
 #include "tests/support/input_events.h"
 #include "tests/support/world_fixture.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -336,6 +337,51 @@ TEST_F(InputVirtualTouchTest, AButtonHoldsAFingerOnItsPoint) {
     EXPECT_EQ(Finger(20).phase, TouchPhase::Ended);
     Step();
     EXPECT_EQ(Finger(20).fingerId, -1);
+}
+
+// The device in use follows the events taken in: made fingers and a resting stick leave it
+// alone; the mouse acting as a finger is the mouse, and its touch says so until it is gone.
+TEST_F(InputStateTest, TheDeviceInUseFollowsTheLatestPressOrMovement) {
+    using engine::InputDevice;
+    EXPECT_EQ(engine::Input::lastDevice(), InputDevice::Touch);
+    input.SetMadeFingers({11});
+    struct Case {
+        const char* what;
+        std::function<void()> push;
+        InputDevice device;
+    } cases[] = {
+        {"a key", [&] { PushKey(T::KeyDown, Key::A); }, InputDevice::Keyboard},
+        {"a made finger", [&] { Push(T::Down, 11, 10, 10); }, InputDevice::Keyboard},
+        {"a finger", [&] { Push(T::Down, 3, 10, 10); }, InputDevice::Touch},
+        {"a stick at rest", [&] { input.Push(testing_support::PadAxisEvent(engine::GamepadAxis::LeftY, -0.3f)); },
+         InputDevice::Touch},
+        {"a stick pushed", [&] { input.Push(testing_support::PadAxisEvent(engine::GamepadAxis::LeftY, -0.7f)); },
+         InputDevice::Gamepad},
+        {"the finger moving", [&] { Push(T::Move, 3, 20, 10); }, InputDevice::Touch},
+        {"the mouse moving", [&] { Push(T::MouseMove, 0, 50, 50); }, InputDevice::Mouse},
+        {"the finger lifting", [&] { Push(T::Up, 3, 20, 10); }, InputDevice::Mouse},
+        {"a pad button", [&] { input.Push(testing_support::PadButtonEvent(T::PadDown, engine::GamepadButton::A)); },
+         InputDevice::Gamepad},
+        {"the mouse not moving", [&] { Push(T::MouseMove, 0, 50, 50); }, InputDevice::Gamepad},
+        {"the left button as a finger", [&] { Push(T::MouseDown, 0, 60, 60); }, InputDevice::Mouse},
+    };
+    for (const Case& c : cases) {
+        c.push();
+        Step();
+        EXPECT_EQ(engine::Input::lastDevice(), c.device) << c.what << ": " << engine::InputDeviceName(engine::Input::lastDevice());
+    }
+    ASSERT_EQ(engine::Input::touchCount(), 2) << Touches();  // the made finger, the mouse's
+    const int mouse = engine::Input::GetTouch(1).fingerId;
+    EXPECT_TRUE(engine::Input::IsMouseTouch(mouse));
+    EXPECT_FALSE(engine::Input::IsMouseTouch(11));
+    EXPECT_TRUE(engine::Input::IsMadeTouch(11));
+    EXPECT_FALSE(engine::Input::IsMadeTouch(mouse));
+    Push(T::MouseUp, 0, 60, 60);
+    Step();
+    EXPECT_EQ(engine::Input::GetTouch(1).phase, TouchPhase::Ended);
+    EXPECT_TRUE(engine::Input::IsMouseTouch(mouse)) << "in the frame it lifted";
+    Step();
+    EXPECT_FALSE(engine::Input::IsMouseTouch(mouse));
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include "game/frontend/user_settings.h"
 #include "engine/input/internal/input_system.h"
 #include "engine/prefs/prefs.h"
+#include "game/player/desktop_controls.h"
 #include "game/player/player_controller.h"
+#include "tests/support/input_events.h"
 
 #include "tests/engine/gui/gui_fixture.h"
 
@@ -133,6 +135,35 @@ TEST_F(PauseTest, KeysChooseAndPressTheEntries) {
     key(engine::Key::Return);
     EXPECT_FALSE(pause->paused);
     EXPECT_TRUE(overlay->loading);
+}
+
+// The pause binding is the player's: rebound, the new key (or the pad's button) pauses and
+// the old one does not.
+TEST_F(PauseTest, ThePauseBindingIsTheOneThatPauses) {
+    const DesktopControls::Actions saved = DesktopControls::bindings;
+    DesktopControls::bindings.pause = {engine::Binding::Of(engine::Key::K), {},
+                                       engine::Binding::Of(engine::GamepadButton::Y)};
+    auto press = [&](engine::InputEvent down, engine::InputEvent up) {
+        input.Push(down);
+        Step();
+        input.Push(up);
+        Step();
+    };
+    auto key = [&](engine::Key k) {
+        press(testing_support::KeyEvent(engine::InputEvent::Type::KeyDown, k),
+              testing_support::KeyEvent(engine::InputEvent::Type::KeyUp, k));
+    };
+    key(engine::Key::P);
+    EXPECT_FALSE(pause->paused);
+    press(testing_support::PadButtonEvent(engine::InputEvent::Type::PadDown, engine::GamepadButton::Start),
+          testing_support::PadButtonEvent(engine::InputEvent::Type::PadUp, engine::GamepadButton::Start));
+    EXPECT_FALSE(pause->paused);
+    key(engine::Key::K);
+    EXPECT_TRUE(pause->paused);
+    press(testing_support::PadButtonEvent(engine::InputEvent::Type::PadDown, engine::GamepadButton::Y),
+          testing_support::PadButtonEvent(engine::InputEvent::Type::PadUp, engine::GamepadButton::Y));
+    EXPECT_FALSE(pause->paused);
+    DesktopControls::bindings = saved;
 }
 
 TEST_F(PauseTest, TheChosenSensitivityIsRememberedForTheNextRun) {

@@ -4,6 +4,7 @@
 
 #include "game/frontend/fade.h"
 #include "game/frontend/main_menu.h"
+#include "game/frontend/pause.h"
 #include "game/mission/compass.h"
 #include "game/mission/objective_objects.h"
 #include "game/mission/phases.h"
@@ -13,7 +14,9 @@
 #include "engine/data/internal/data_files.h"
 #include "engine/physics/character_controller.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/player/desktop_controls.h"
 #include "tests/game/player/player_fixture.h"
+#include "tests/support/input_events.h"
 
 namespace {
 
@@ -208,6 +211,41 @@ TEST_F(ObjectiveObjectsTest, TheFifthFinalConversationOfARunAwardsTheSixthMedal)
         EXPECT_EQ(MainMenu::medalsEarned[5], i == 5) << i;
     }
     EXPECT_EQ(ObjectiveObjects::finalConversations(), 5);
+}
+
+// The continue binding taps the button, only while the game runs: rebound, the old key does
+// nothing.
+TEST_F(ObjectiveObjectsTest, TheContinueBindingTapsTheButton) {
+    const DesktopControls::Actions saved = DesktopControls::bindings;
+    DesktopControls::bindings.proceed = {engine::Binding::Of(engine::Key::K)};
+    ObjectiveObjects* p = MakeTalk("Sergeant Belt", true, false);
+    Step();
+    Enter(p);
+    StepSeconds(0.4f);
+    ASSERT_TRUE(p->showing);
+    auto press = [&](engine::Key k) {
+        input->Push(testing_support::KeyEvent(engine::InputEvent::Type::KeyDown, k));
+        Step();
+        input->Push(testing_support::KeyEvent(engine::InputEvent::Type::KeyUp, k));
+        Step(3);
+    };
+    Pause* panel = world.FindObjectOfType<Pause>();
+    ASSERT_TRUE(panel);
+    panel->paused = true;  // the pause panel holds the game
+    press(engine::Key::K);
+    EXPECT_FALSE(PlayerController::playingMission);
+    // The key that closes the panel does not also continue.
+    DesktopControls::bindings.proceed = {engine::Binding::Of(engine::Key::Return)};
+    StepSeconds(0.3f);
+    press(engine::Key::Return);  // the panel's chosen entry, Continue
+    ASSERT_FALSE(panel->paused);
+    DesktopControls::bindings.proceed = {engine::Binding::Of(engine::Key::K)};
+    EXPECT_FALSE(PlayerController::playingMission);
+    press(engine::Key::Return);
+    EXPECT_FALSE(PlayerController::playingMission) << "the default key, no longer bound";
+    press(engine::Key::K);
+    EXPECT_TRUE(PlayerController::playingMission);
+    DesktopControls::bindings = saved;
 }
 
 TEST_F(ObjectiveObjectsTest, TheContinueButtonOfAPointNeitherStartNorFinalDoesNothing) {

@@ -1,10 +1,15 @@
 // The HUD: where each element stands at 1920 × 1080, the weapon area and its picker, the
-// meters' colours, the memento button, and one tap toggling aim and crouch exactly once.
+// meters' colours, the memento button, one tap toggling aim and crouch exactly once, and the
+// touch buttons hidden while keys, the mouse or a gamepad play.
 
 #include "tests/game/player/player_fixture.h"
 
+#include "engine/input/desktop_touches.h"
 #include "engine/input/internal/input_system.h"
 #include "engine/gui/gui.h"
+#include "tests/support/input_events.h"
+
+#include <functional>
 
 namespace {
 
@@ -170,8 +175,9 @@ TEST_F(PlayerHudTest, OneTapTogglesAimAndCrouchOnce) {
     Tap(2, TouchPoint(player->crouchButton()));
     EXPECT_FALSE(player->crouching);
 
-    // The mouse, when it is not acting as a finger, presses as a pointer and toggles on its
-    // click, once.
+    // The mouse, when it is not acting as a finger, is a pointer: its press hides the touch
+    // buttons, which it then cannot click (the bound buttons press them instead); the next
+    // touch brings them back, and a finger toggles once again.
     input->SetMouseAsTouch(false);
     auto click = [&](engine::Vec2 p) {
         Event(engine::InputEvent::Type::MouseDown, 0, p);
@@ -180,8 +186,11 @@ TEST_F(PlayerHudTest, OneTapTogglesAimAndCrouchOnce) {
         Step(2);
     };
     click(TouchPoint(player->aimButton()));
-    EXPECT_FALSE(player->aiming);
+    EXPECT_TRUE(player->aiming);
     click(TouchPoint(player->crouchButton()));
+    EXPECT_FALSE(player->crouching);
+    Tap(2, TouchPoint(player->crouchButton()));
+    Step(2);
     EXPECT_TRUE(player->crouching);
 }
 
@@ -220,6 +229,88 @@ TEST_F(PlayerHudTest, NothingIsDrawnWhileDead) {
     Step();
     const engine::GuiPass* pass = HudPass();
     EXPECT_TRUE(pass == nullptr || pass->items.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The touch buttons and the stick are for touch screens: hidden from the first use of the
+// keys, the mouse or a gamepad, back at the next touch of the screen.
+TEST_F(PlayerHudTest, TheTouchButtonsHideWhileKeysMouseOrPadPlayAndComeBackOnTheNextTouch) {
+    MakePlayer();
+    hands->SetBool("InWater", false);
+    auto shown = [&] { return !Drawn("Fire").empty() && !Drawn("Aim").empty() && !Drawn("Brain").empty(); };
+    EXPECT_TRUE(shown()) << "a run starts as a touch screen";
+    using T = engine::InputEvent::Type;
+    const engine::Vec2 middle{960, 540};
+    struct Case {
+        const char* what;
+        std::function<void()> use;
+        bool shown;
+        engine::InputDevice device;
+    } cases[] = {
+        {"a key", [&] { input->Push(testing_support::KeyEvent(T::KeyDown, engine::Key::K)); }, false,
+         engine::InputDevice::Keyboard},
+        {"a touch", [&] { Down(3, middle); }, true, engine::InputDevice::Touch},
+        {"the touch moving on", [&] { Up(3, middle); }, true, engine::InputDevice::Touch},
+        {"the mouse moving", [&] { Event(T::MouseMove, 0, {100, 100}); }, false, engine::InputDevice::Mouse},
+        {"a touch again", [&] { Tap(4, {100, 900}); }, true, engine::InputDevice::Touch},
+        {"a stick resting off centre", [&] { input->Push(testing_support::PadAxisEvent(engine::GamepadAxis::LeftX, 0.1f)); },
+         true, engine::InputDevice::Touch},
+        {"a stick pushed", [&] { input->Push(testing_support::PadAxisEvent(engine::GamepadAxis::RightX, 0.9f)); }, false,
+         engine::InputDevice::Gamepad},
+        {"a touch, then a pad button",
+         [&] {
+             input->Push(testing_support::PadAxisEvent(engine::GamepadAxis::RightX, 0));
+             Tap(5, {100, 900});
+             input->Push(testing_support::PadButtonEvent(T::PadDown, engine::GamepadButton::LeftStick));
+         },
+         false, engine::InputDevice::Gamepad},
+        // The desktop controls' own fingers (E taps the memento) are not touches of the screen.
+        {"a bound key's press",
+         [&] {
+             Tap(6, {100, 900});
+             input->Push(testing_support::KeyEvent(T::KeyDown, engine::Key::E));
+         },
+         false, engine::InputDevice::Keyboard},
+    };
+    for (const Case& c : cases) {
+        c.use();
+        Step(3);
+        EXPECT_EQ(shown(), c.shown) << c.what;
+        EXPECT_EQ(engine::Input::lastDevice(), c.device) << c.what << ": " << engine::InputDeviceName(engine::Input::lastDevice());
+        EXPECT_EQ(Drawn("Crosshair").size(), 1u) << c.what << ": the crosshair and the meters stay";
+    }
+    // E, bound to the memento, pressed it although its button is hidden.
+    EXPECT_TRUE(player->lookingAtMemento);
+}
+
+// Hidden, the buttons answer the bound keys and buttons only: the mouse acting as a finger
+// cannot press a button it does not see.
+TEST_F(PlayerHudTest, HiddenButtonsAnswerTheBindingsAndNotTheMouseAsAFinger) {
+    MakePlayer();
+    Hold("M1 Garand");
+    using T = engine::InputEvent::Type;
+    auto* desktop = &world.Service<engine::DesktopTouches>();
+    desktop->SetPointerCaptured(false);  // the mouse is a finger
+    Step();
+    Event(T::MouseDown, 0, TouchPoint(player->aimButton()));
+    Step();
+    Event(T::MouseUp, 0, TouchPoint(player->aimButton()));
+    Step(2);
+    EXPECT_FALSE(player->aiming) << "the mouse's finger pressed the hidden aim button";
+    EXPECT_TRUE(Drawn("Aim").empty());
+    // The right mouse button is bound to aim: the desktop controls press the button for it.
+    Event(T::MouseDown, 1, {960, 540});
+    Step();
+    Event(T::MouseUp, 1, {960, 540});
+    Step(2);
+    EXPECT_TRUE(player->aiming);
+    // A finger on the screen shows the buttons and presses them again.
+    Tap(2, TouchPoint(player->crouchButton()));
+    EXPECT_TRUE(player->crouching);
+    EXPECT_FALSE(Drawn("Stand").empty() && Drawn("Crouch").empty());
 }
 
 }  // namespace
