@@ -416,6 +416,9 @@ def write_shots(write, folder, scene, ground):
         objs = doc["objects"]
         craft = next(o for o in objs if o.get("name") == "Landing Craft")
         craft["children"] = [c for c in craft["children"] if c.get("name") != "Player"]
+        # The craft's rider stepped ashore: its run-in no longer names him.
+        for c in craft.get("components", []):
+            c.get("BoatAnims", {}).pop("pC", None)
         objs.append({"template": "Player", "name": "Player",
                      "transform": {"position": at(ground, x, z, 1.0), "rotation": [0, yaw, 0]},
                      "components": [{"PlayerController": {"spawned": True, "xAngle": yaw, "yAngle": 12,
