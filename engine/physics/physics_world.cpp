@@ -42,6 +42,22 @@ private:
     const uint32_t* matrix_;
 };
 
+// Bullet's world, less the bounding boxes of colliders that have never moved: the step would
+// recompute the same box for every piece of scenery each time, and keep them all among the
+// broadphase's moving proxies. A static collider's box is set when it joins the world, and
+// again whenever its transform moves (SyncBody).
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (const Body* b = BodyOf(o); b && b->still()) continue;
+            if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+        }
+    }
+};
+
 Rigidbody* FindBodyFor(const Collider& c) {
     for (const Transform* t = &c.transform(); t; t = t->parent())
         if (auto* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->body()) return rb;
@@ -81,7 +97,7 @@ bool QueryFilter::Accepts(const btCollisionObject* o) const {
 
 PhysicsWorld::Impl::Impl(World& w) : world(w) {
     std::fill(std::begin(layerMatrix), std::end(layerMatrix), LayerMask::kEverything);
-    dynamics = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
+    dynamics = std::make_unique<DynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
     dynamics->setGravity(btVector3(0, -9.81f, 0));
     dynamics->setForceUpdateAllAabbs(false);
     filter = std::make_unique<PairFilter>(layerMatrix);
