@@ -881,6 +881,14 @@ void PhysicsWorld::Impl::SyncAll(bool beforeStep) {
         if (!deletedInPass.empty() && std::find(deletedInPass.begin(), deletedInPass.end(), b) != deletedInPass.end())
             continue;
         if (!beforeStep && b->kind == BodyKind::Dynamic) continue;
+        if (!b->rigidbody && b->colliders.size() == 1) {
+            // The common case, a collider of its own that nothing touched, settled here: SyncBody
+            // would find the same transform, layer, shape and trigger flag and do nothing.
+            const Collider& c = *b->colliders[0];
+            if (b->transform->changeCount() == b->version && b->transform->gameObject().layer() == b->layer &&
+                c.isTrigger == c.shapeTrigger_ && c.ShapeDigest() == c.shapeDigest_)
+                continue;
+        }
         if (beforeStep && b->rigidbody) ApplyBodySettings(*b->rigidbody);
         SyncBody(*b, beforeStep);
     }
