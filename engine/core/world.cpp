@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <map>
 #include <unordered_map>
 
@@ -17,7 +18,16 @@ std::atomic<uint64_t> gNextId{1};
 
 Object::Object() : id_(gNextId++) {}
 
+namespace {
+// The bit of a per-frame hook (one of ClassInfo::Hook) as an index into World::hooked_.
+int HookIndex(ClassInfo::Hook hook) { return std::countr_zero(static_cast<unsigned>(hook)); }
+}  // namespace
+
 World::World() { gCurrent = this; }
+
+const std::vector<Component*>& World::componentsWithHook(ClassInfo::Hook hook) const {
+    return hooked_[HookIndex(hook)];
+}
 
 World::~World() {
     // Tear down without hooks: the program or test is over.
@@ -32,6 +42,7 @@ World::~World() {
         o->transform_->children_.clear();
     }
     components_.clear();
+    for (auto& list : hooked_) list.clear();
     buckets_.clear();
     shrunk_.clear();
     objects_.clear();
@@ -69,6 +80,8 @@ void World::RegisterComponent(Component& c) {
     c.bucket_ = at->second;
     buckets_[c.bucket_].members.push_back(&c);
     components_.push_back(&c);
+    for (int i = 0; i < 4; ++i)
+        if (c.hooks_ & (1u << i)) hooked_[i].push_back(&c);
     if (batchDepth_ > 0)
         batchComponents_.push_back(&c);
     else
@@ -324,6 +337,7 @@ void World::Compact() {
     if (!needsCompact_ || batchDepth_ > 0) return;
     needsCompact_ = false;
     std::erase_if(components_, [](Component* c) { return !c->alive(); });
+    for (auto& list : hooked_) std::erase_if(list, [](Component* c) { return !c->alive(); });
     std::erase_if(startQueue_, [](Component* c) { return !c->alive(); });
     for (ClassBucket& b : buckets_) {
         if (!b.hasDead) continue;
@@ -452,11 +466,11 @@ void World::RunFixedSteps() {
     while (time.fixedTime + step <= time.time + 1e-9) {
         time.fixedTime += step;
         time.inFixedStep = true;
-        for (size_t i = 0; i < components_.size(); ++i) {
-            Component* c = components_[i];
-            if ((c->hooks_ & ClassInfo::kFixedUpdate) && c->alive() && c->started_ &&
-                c->isActiveAndEnabled())
-                c->FixedUpdate();
+        // Indexed: components made meanwhile join the end of the list.
+        const auto& fixed = hooked_[HookIndex(ClassInfo::kFixedUpdate)];
+        for (size_t i = 0; i < fixed.size(); ++i) {
+            Component* c = fixed[i];
+            if (c->alive() && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
         }
         for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->FixedStep(*this, step);
         time.inFixedStep = false;
@@ -475,10 +489,10 @@ void World::Frame(float realDelta) {
     // 3. fixed steps
     RunFixedSteps();
     // 4. Update, in creation order
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if ((c->hooks_ & ClassInfo::kUpdate) && c->alive() && c->started_ && c->isActiveAndEnabled())
-            c->Update();
+    const auto& updates = hooked_[HookIndex(ClassInfo::kUpdate)];
+    for (size_t i = 0; i < updates.size(); ++i) {
+        Component* c = updates[i];
+        if (c->alive() && c->started_ && c->isActiveAndEnabled()) c->Update();
     }
     // 5. delayed and repeating calls, then routines
     RunInvokes();
@@ -486,11 +500,10 @@ void World::Frame(float realDelta) {
     // 6. animation
     for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Animate(*this, time.deltaTime);
     // 7. LateUpdate, then destruction
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if ((c->hooks_ & ClassInfo::kLateUpdate) && c->alive() && c->started_ &&
-            c->isActiveAndEnabled())
-            c->LateUpdate();
+    const auto& lates = hooked_[HookIndex(ClassInfo::kLateUpdate)];
+    for (size_t i = 0; i < lates.size(); ++i) {
+        Component* c = lates[i];
+        if (c->alive() && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
     }
     RunDelayedDestroys();
     FlushDestruction();

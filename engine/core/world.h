@@ -107,6 +107,9 @@ public:
     const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
     // Live components in creation order (destroyed ones are removed at the end of the frame).
     const std::vector<Component*>& components() const { return components_; }
+    // The same, less those whose class does not override `hook` (ClassInfo::kUpdate,
+    // kFixedUpdate, kLateUpdate or kOnGUI): the per-frame passes walk these.
+    const std::vector<Component*>& componentsWithHook(ClassInfo::Hook hook) const;
 
     // While a batch is open, new objects and components get no hooks; closing it runs Awake
     // and OnEnable for everything made in it, in creation order. Scene loading and
@@ -193,6 +196,8 @@ private:
 
     std::vector<std::shared_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
+    // components_ split by the per-frame hooks their classes override, by HookIndex.
+    std::vector<Component*> hooked_[4];
     std::vector<ClassBucket> buckets_;
     std::unordered_map<const ClassInfo*, uint32_t> bucketOf_;
     uint64_t registerCount_ = 0;

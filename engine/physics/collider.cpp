@@ -11,6 +11,7 @@
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 #include <cstring>
+#include <type_traits>
 
 namespace engine {
 
@@ -18,13 +19,20 @@ using namespace physics_detail;
 
 namespace {
 
-// FNV-1a over the bytes of the values that decide a shape.
+// FNV-1a over the values that decide a shape, four bytes at a time: every collider's digest is
+// read before each step and each query pass, so it must cost next to nothing.
 class Digest {
 public:
     template <class T>
     Digest& Add(const T& v) {
-        const auto* p = reinterpret_cast<const unsigned char*>(&v);
-        for (size_t i = 0; i < sizeof(T); ++i) h_ = (h_ ^ p[i]) * 1099511628211ull;
+        static_assert(std::is_trivially_copyable_v<T>);
+        unsigned char bytes[(sizeof(T) + 3) / 4 * 4] = {};
+        std::memcpy(bytes, &v, sizeof(T));
+        for (size_t i = 0; i < sizeof(bytes); i += 4) {
+            uint32_t word;
+            std::memcpy(&word, bytes + i, 4);
+            h_ = (h_ ^ word) * 1099511628211ull;
+        }
         return *this;
     }
     uint64_t value() const { return h_; }

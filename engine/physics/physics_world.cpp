@@ -7,6 +7,8 @@
 #include "engine/physics/internal/bullet.h"
 #include "engine/physics/rigidbody.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -42,6 +44,108 @@ private:
     const uint32_t* matrix_;
 };
 
+// Bullet's world, less the bounding boxes of colliders that have never moved: the step would
+// recompute the same box for every piece of scenery each time, and keep them all among the
+// broadphase's moving proxies. A static collider's box is set when it joins the world, and
+// again whenever its transform moves (SyncBody).
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (const Body* b = BodyOf(o); b && b->still()) continue;
+            if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+        }
+    }
+};
+
+// The convex pieces of an object's shape, placed in the world, with their child indices; false
+// when a piece is not convex (a mesh, a height field, an empty body) or there are too many.
+struct ConvexPart {
+    const btConvexShape* shape;
+    btTransform pose;
+    int child;
+};
+constexpr int kMaxParts = 16;
+
+bool ConvexParts(const btCollisionObject& o, ConvexPart (&out)[kMaxParts], int& n) {
+    const btCollisionShape* shape = o.getCollisionShape();
+    n = 0;
+    if (shape->isConvex()) {
+        out[n++] = {static_cast<const btConvexShape*>(shape), o.getWorldTransform(), -1};
+        return true;
+    }
+    if (!shape->isCompound()) return false;
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    if (compound->getNumChildShapes() > kMaxParts) return false;
+    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+        const btCollisionShape* child = compound->getChildShape(i);
+        if (!child->isConvex()) return false;
+        out[n++] = {static_cast<const btConvexShape*>(child), o.getWorldTransform() * compound->getChildTransform(i), i};
+    }
+    return true;
+}
+
+// Whether two convex pieces overlap or lie within the trigger distance: the distance between
+// their cores less both margins (the margin is a sphere's or a capsule's radius, a box's
+// rounded edge), as Bullet's contact points measure it; cores that overlap meet.
+// A box against a sphere or a capsule, by the distance of points to the box's core less the
+// radii: exact for a sphere; for a capsule, either end within reach settles it. Most trigger
+// pairs are limbs and soldiers against box volumes. -1 when it takes the general search.
+int AgainstBox(const ConvexPart& box, const ConvexPart& other) {
+    if (box.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return -1;
+    const btVector3 core = static_cast<const btBoxShape*>(box.shape)->getHalfExtentsWithoutMargin();
+    const btScalar margin = box.shape->getMargin();
+    auto reaches = [&](const btVector3& point, btScalar radius) {
+        btVector3 local = box.pose.invXform(point);
+        btVector3 nearest(btClamped(local.x(), -core.x(), core.x()), btClamped(local.y(), -core.y(), core.y()),
+                          btClamped(local.z(), -core.z(), core.z()));
+        return (local - nearest).length() - margin - radius <= kTriggerDistance;
+    };
+    switch (other.shape->getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE:
+            return reaches(other.pose.getOrigin(), static_cast<const btSphereShape*>(other.shape)->getRadius()) ? 1 : 0;
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto* capsule = static_cast<const btCapsuleShape*>(other.shape);
+            btVector3 half(0, 0, 0);
+            half[capsule->getUpAxis()] = capsule->getHalfHeight();
+            btVector3 w = other.pose.getBasis() * half;
+            const btVector3& c = other.pose.getOrigin();
+            return reaches(c + w, capsule->getRadius()) || reaches(c - w, capsule->getRadius()) ? 1 : -1;
+        }
+        default:
+            return -1;
+    }
+}
+
+bool Touching(const ConvexPart& p, const ConvexPart& q) {
+    if (int quick = AgainstBox(p, q); quick >= 0) return quick == 1;
+    if (int quick = AgainstBox(q, p); quick >= 0) return quick == 1;
+    btGjkEpaSolver2::sResults r;
+    if (!btGjkEpaSolver2::Distance(p.shape, p.pose, q.shape, q.pose, q.pose.getOrigin() - p.pose.getOrigin(), r))
+        return r.status == btGjkEpaSolver2::sResults::Penetrating;
+    return r.distance - p.shape->getMargin() - q.shape->getMargin() <= kTriggerDistance;
+}
+
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const Body* a = BodyOf(o0);
+    const Body* b = BodyOf(o1);
+    ConvexPart pa[kMaxParts], pb[kMaxParts];
+    int na = 0, nb = 0;
+    if (!a || !b || !(a->trigger || b->trigger) || !ConvexParts(*o0, pa, na) || !ConvexParts(*o1, pb, nb)) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
+    if (!dispatcher.needsCollision(o0, o1)) return;
+    auto& touches = static_cast<Dispatcher&>(dispatcher).triggerTouches;
+    for (int i = 0; i < na; ++i)
+        for (int k = 0; k < nb; ++k)
+            if (Touching(pa[i], pb[k])) touches.push_back({o0, pa[i].child, o1, pb[k].child});
+}
+
 Rigidbody* FindBodyFor(const Collider& c) {
     for (const Transform* t = &c.transform(); t; t = t->parent())
         if (auto* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->body()) return rb;
@@ -69,6 +173,10 @@ void Deliver(Collider& self, const std::function<void(Component&)>& fn) {
 
 }  // namespace
 
+Dispatcher::Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+    setNearCallback(&NearCallback);
+}
+
 bool QueryFilter::Accepts(const btCollisionObject* o) const {
     const Body* b = BodyOf(o);
     if (!b || o == ignore) return false;
@@ -81,7 +189,7 @@ bool QueryFilter::Accepts(const btCollisionObject* o) const {
 
 PhysicsWorld::Impl::Impl(World& w) : world(w) {
     std::fill(std::begin(layerMatrix), std::end(layerMatrix), LayerMask::kEverything);
-    dynamics = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
+    dynamics = std::make_unique<DynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
     dynamics->setGravity(btVector3(0, -9.81f, 0));
     dynamics->setForceUpdateAllAabbs(false);
     filter = std::make_unique<PairFilter>(layerMatrix);
@@ -488,6 +596,26 @@ void PhysicsWorld::Impl::CollectContacts() {
         bool fresh = false;
     };
     std::map<PairKey, Touch> now;
+    // The pair's entry, made on its first touch of this step.
+    auto touch = [&](Collider* ca, Collider* cb, bool trigger, bool& swap) -> Touch& {
+        swap = ca->instanceId() > cb->instanceId();
+        PairKey key = swap ? PairKey{cb->instanceId(), ca->instanceId()} : PairKey{ca->instanceId(), cb->instanceId()};
+        auto [it, inserted] = now.try_emplace(key);
+        Touch& t = it->second;
+        if (inserted) {
+            t.state.a = swap ? cb : ca;
+            t.state.b = swap ? ca : cb;
+            t.state.trigger = trigger;
+            t.fresh = !pairs.count(key);
+        }
+        return t;
+    };
+    for (const TriggerTouch& tt : dispatcher.triggerTouches) {
+        Collider* ca = BodyOf(tt.a)->ColliderAt(tt.childA);
+        Collider* cb = BodyOf(tt.b)->ColliderAt(tt.childB);
+        bool swap = false;
+        if (ca && cb && ca != cb) touch(ca, cb, true, swap);
+    }
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -504,16 +632,8 @@ void PhysicsWorld::Impl::CollectContacts() {
             Collider* ca = A->ColliderAt(p.m_index0);
             Collider* cb = B->ColliderAt(p.m_index1);
             if (!ca || !cb || ca == cb) continue;
-            bool swap = ca->instanceId() > cb->instanceId();
-            PairKey key = swap ? PairKey{cb->instanceId(), ca->instanceId()} : PairKey{ca->instanceId(), cb->instanceId()};
-            auto [it, inserted] = now.try_emplace(key);
-            Touch& t = it->second;
-            if (inserted) {
-                t.state.a = swap ? cb : ca;
-                t.state.b = swap ? ca : cb;
-                t.state.trigger = trigger;
-                t.fresh = !pairs.count(key);
-            }
+            bool swap = false;
+            Touch& t = touch(ca, cb, trigger, swap);
             if (t.fresh && !trigger) {
                 // Seen from a: the point on b, the normal from b toward a.
                 Vec3 normalOnB = FromBt(p.m_normalWorldOnB);
@@ -761,6 +881,14 @@ void PhysicsWorld::Impl::SyncAll(bool beforeStep) {
         if (!deletedInPass.empty() && std::find(deletedInPass.begin(), deletedInPass.end(), b) != deletedInPass.end())
             continue;
         if (!beforeStep && b->kind == BodyKind::Dynamic) continue;
+        if (!b->rigidbody && b->colliders.size() == 1) {
+            // The common case, a collider of its own that nothing touched, settled here: SyncBody
+            // would find the same transform, layer, shape and trigger flag and do nothing.
+            const Collider& c = *b->colliders[0];
+            if (b->transform->changeCount() == b->version && b->transform->gameObject().layer() == b->layer &&
+                c.isTrigger == c.shapeTrigger_ && c.ShapeDigest() == c.shapeDigest_)
+                continue;
+        }
         if (beforeStep && b->rigidbody) ApplyBodySettings(*b->rigidbody);
         SyncBody(*b, beforeStep);
     }
@@ -781,6 +909,7 @@ void PhysicsWorld::FixedStep(World&, float dt) {
     m.SyncAll(true);
     m.TryCreateJoints();
 
+    m.dispatcher.triggerTouches.clear();
     m.dynamics->stepSimulation(dt, 0, dt);
 
     for (auto& bp : m.bodies) {

@@ -50,7 +50,7 @@ void GuiSystem::Gui(World& world) {
     passes_.clear();
 
     // OnGUI may add or destroy components; destruction waits for the end of the frame.
-    std::vector<Component*> components = world.components();
+    std::vector<Component*> components = world.componentsWithHook(ClassInfo::kOnGUI);
     GuiPass scratch;
     auto fresh = [&] {
         if (!spare_.empty()) {

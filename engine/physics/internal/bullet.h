@@ -85,6 +85,24 @@ struct QueryFilter {
     bool Accepts(const btCollisionObject* o) const;
 };
 
+// A trigger and a piece of another collider overlapping after the narrow phase: `child` is the
+// index in a compound shape, -1 for a shape of its own (as Bullet's contact points count them).
+struct TriggerTouch {
+    const btCollisionObject* a;
+    int childA;
+    const btCollisionObject* b;
+    int childB;
+};
+
+// Bullet's dispatcher, but pairs with a trigger are answered by an overlap test (physics_world.cpp)
+// instead of contact points: a trigger only needs to know whether they meet, and the points of
+// a limb deep inside a water volume cost a penetration-depth search each step.
+class Dispatcher final : public btCollisionDispatcher {
+public:
+    explicit Dispatcher(btCollisionConfiguration* config);
+    std::vector<TriggerTouch> triggerTouches;  // the last step's, in the pair cache's order
+};
+
 }  // namespace engine::physics_detail
 
 namespace engine {
@@ -95,7 +113,7 @@ struct PhysicsWorld::Impl {
 
     World& world;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    physics_detail::Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics;

@@ -38,6 +38,21 @@ public:
     void Awake() override { sawSibling = world().Find("Sibling") != nullptr; }
 };
 
+// Another class with a per-frame hook, to interleave with Recorder in creation order; it makes
+// a Recorder during its first Update when asked.
+class Ticker : public engine::Component {
+    COMPONENT(Ticker)
+public:
+    bool spawn = false;
+    void Update() override {
+        gEvents.push_back("t.Update");
+        if (spawn) {
+            spawn = false;
+            world().CreateObject("Late")->AddComponent<Recorder>()->logUpdates = true;
+        }
+    }
+};
+
 class Spawner : public engine::Component {
     COMPONENT(Spawner)
 public:
@@ -49,6 +64,7 @@ public:
 REFLECT(Recorder, FIELDS(label))
 REFLECT(FindsSibling)
 REFLECT(Spawner)
+REFLECT(Ticker)
 
 namespace {
 
@@ -216,6 +232,33 @@ TEST_F(LifecycleTest, ObjectsMadeDuringUpdateStartNextFrame) {
     gEvents.clear();
     Step();
     EXPECT_EQ(gEvents, (std::vector<std::string>{"b.Start"}));
+}
+
+TEST_F(LifecycleTest, PerFrameHooksRunInCreationOrderAcrossClassesThroughDestructionsAndSpawns) {
+    auto* a = Add(world.CreateObject("A"), "a");
+    world.CreateObject("Plain")->AddComponent<FindsSibling>();  // no per-frame hooks at all
+    auto* ticker = world.CreateObject("T")->AddComponent<Ticker>();
+    auto* b = Add(world.CreateObject("B"), "b");
+    a->logUpdates = b->logUpdates = true;
+    Step();
+    gEvents.clear();
+    Step(1, 0.02f);  // one fixed step exactly
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"a.FixedUpdate", "b.FixedUpdate", "a.Update", "t.Update",
+                                                 "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+
+    // "a" goes at the end of this frame; the Recorder made in the ticker's Update waits for its
+    // Start, then runs after everything older.
+    world.Destroy(&a->gameObject());
+    ticker->spawn = true;
+    gEvents.clear();
+    Step(1, 0.02f);
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"a.FixedUpdate", "b.FixedUpdate", "a.Update", "t.Update",
+                                                 "r.Awake", "r.OnEnable", "b.Update", "a.LateUpdate",
+                                                 "b.LateUpdate", "a.OnDisable", "a.OnDestroy"}));
+    gEvents.clear();
+    Step(1, 0.02f);
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"r.Start", "b.FixedUpdate", "r.FixedUpdate", "t.Update",
+                                                 "b.Update", "r.Update", "b.LateUpdate", "r.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, LookupsSeeActiveObjectsInCreationOrder) {

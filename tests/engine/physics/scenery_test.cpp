@@ -1,0 +1,63 @@
+// Static colliders that sit still for a long time (the step stops refreshing their bounding
+// boxes) and are then moved by code, directly or through a parent: bodies, rays and triggers
+// must meet them where they are now, and never where they were.
+
+#include "tests/engine/physics/physics_fixture.h"
+
+namespace {
+
+using namespace engine;
+using physics_test::PhysicsTest;
+
+class PhysTestEnterCount : public Component {
+    COMPONENT(PhysTestEnterCount)
+public:
+    int enters = 0;
+    void OnTriggerEnter(Collider&) override { ++enters; }
+};
+
+}  // namespace
+
+REFLECT(PhysTestEnterCount)
+
+namespace {
+
+TEST_F(PhysicsTest, SceneryMovedAfterALongRestIsMetWhereItIsNow) {
+    struct Case {
+        const char* name;
+        bool throughParent;
+    };
+    for (const Case c : {Case{"moved itself", false}, Case{"moved by its parent", true}}) {
+        auto* holder = world.CreateObject("holder");
+        auto* shelf = Box("shelf", {0, 0, 0}, {2, 0.2f, 2});
+        shelf->transform().SetParent(&holder->transform());
+        PhysicsStep(200);  // four seconds of nothing touching it
+
+        Transform& moved = c.throughParent ? holder->transform() : shelf->transform();
+        moved.SetPosition({30, 0, 0});
+        auto* overOld = Ball("over old place", {0, 2, 0}, 0.3f);
+        auto* overNew = Ball("over new place", {30, 2, 0}, 0.3f);
+        PhysicsStep(100);
+        EXPECT_LT(overOld->transform().position().y, -5) << c.name;
+        EXPECT_NEAR(overNew->transform().position().y, 0.1f + 0.3f, 0.05f) << c.name;
+
+        RaycastHit hit;
+        EXPECT_FALSE(physics().Raycast(Ray({0, 5, 0}, {0, -1, 0}), &hit, 10)) << c.name;
+        ASSERT_TRUE(physics().Raycast(Ray({31, 5, 0}, {0, -1, 0}), &hit, 10)) << c.name;
+        EXPECT_EQ(hit.collider->gameObject().name(), "shelf") << c.name;
+
+        for (auto* o : {holder, overOld, overNew}) world.Destroy(o);
+        Step();
+    }
+}
+
+TEST_F(PhysicsTest, AStillTriggerIsEnteredByABodyFallingIntoItAfterALongRest) {
+    auto* volume = Box("volume", {0, 0, 0}, {4, 4, 4}, true);
+    auto* log = volume->AddComponent<PhysTestEnterCount>();
+    PhysicsStep(200);
+    Ball("stone", {0, 6, 0}, 0.2f);
+    PhysicsStep(50);
+    EXPECT_EQ(log->enters, 1);
+}
+
+}  // namespace
