@@ -2,10 +2,13 @@
 
 #include "engine/core/component.h"
 #include "engine/core/time.h"
+#include "engine/core/worker_pool.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <sstream>
 
 REFLECT_RECORD(engine::SoundVoice,
@@ -222,8 +225,71 @@ bool CheckVoice(const SoundVoice& v, float length, std::string& error) {
 
 }  // namespace
 
+// What a background job needs to synthesise a clip: a copy of the recipe, checked, with each
+// voice's notes worked out, so that the clip itself may go (or be copied) while it runs.
+struct AudioClip::Synthesis {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::vector<int16_t> samples;
+
+    void Finish(std::vector<int16_t> made) {
+        {
+            std::lock_guard lock(mutex);
+            samples = std::move(made);
+            finished = true;
+        }
+        done.notify_all();
+    }
+};
+
+namespace {
+
+struct Recipe {
+    float length;
+    int sampleRate;
+    std::vector<SoundVoice> voices;
+    std::vector<std::vector<Note>> notes;  // by voice
+    float echoDelay, echoFeedback, echoMix, normalize, gain;
+};
+
+// Empty when `stopping` was set part way.
+std::vector<int16_t> Synthesise(const Recipe& r, const std::atomic<bool>& stopping) {
+    std::vector<float> mix(static_cast<size_t>(std::llround(static_cast<double>(r.length) * r.sampleRate)), 0.0f);
+    for (size_t i = 0; i < r.voices.size(); ++i) {
+        if (stopping) return {};
+        Render(r.voices[i], static_cast<int>(i), r.notes[i], r.sampleRate, mix);
+    }
+    if (r.echoDelay > 0 && r.echoMix > 0) {
+        auto d = static_cast<size_t>(std::llround(static_cast<double>(r.echoDelay) * r.sampleRate));
+        std::vector<float> echo(mix.size(), 0.0f);
+        for (size_t i = d; i < mix.size(); ++i) echo[i] = mix[i - d] + r.echoFeedback * echo[i - d];
+        for (size_t i = 0; i < mix.size(); ++i) mix[i] += r.echoMix * echo[i];
+    }
+    float peak = 0;
+    for (float s : mix) peak = std::max(peak, std::abs(s));
+    float scale = r.gain * (r.normalize > 0 && peak > 0 ? r.normalize / peak : 1.0f);
+    std::vector<int16_t> out(mix.size());
+    for (size_t i = 0; i < mix.size(); ++i)
+        out[i] = static_cast<int16_t>(std::lround(std::clamp(mix[i] * scale, -1.0f, 1.0f) * 32767.0f));
+    return out;
+}
+
+// Finishes a synthesis with no samples if its job is dropped unrun (the program is ending), so
+// that nothing waits for it for ever.
+struct JobGuard {
+    std::shared_ptr<AudioClip::Synthesis> synthesis;
+    ~JobGuard() {
+        if (synthesis) synthesis->Finish({});
+    }
+};
+
+}  // namespace
+
 bool AudioClip::OnLoaded(std::string& error) {
-    samples_.clear();
+    auto refused = std::make_shared<Synthesis>();
+    refused->finished = true;
+    synthesis_ = refused;
     if (!std::isfinite(length) || length <= 0 || length > kMaxLength) {
         error = "length: " + Num(length) + " must be above 0 and at most " + Num(kMaxLength) + " seconds";
         return false;
@@ -257,7 +323,7 @@ bool AudioClip::OnLoaded(std::string& error) {
         return false;
     }
 
-    std::vector<float> mix(static_cast<size_t>(std::llround(static_cast<double>(length) * sampleRate)), 0.0f);
+    Recipe recipe{length, sampleRate, voices, {}, echoDelay, echoFeedback, echoMix, normalize, gain};
     for (size_t i = 0; i < voices.size(); ++i) {
         const SoundVoice& v = voices[i];
         std::string where = "voices[" + std::to_string(i) + "].";
@@ -274,22 +340,34 @@ bool AudioClip::OnLoaded(std::string& error) {
         }
         // A note never sounds past its voice's end.
         for (Note& n : notes) n.duration = std::min(n.duration, end - n.start);
-        Render(v, static_cast<int>(i), notes, sampleRate, mix);
+        recipe.notes.push_back(std::move(notes));
     }
 
-    if (echoDelay > 0 && echoMix > 0) {
-        auto d = static_cast<size_t>(std::llround(static_cast<double>(echoDelay) * sampleRate));
-        std::vector<float> echo(mix.size(), 0.0f);
-        for (size_t i = d; i < mix.size(); ++i) echo[i] = mix[i - d] + echoFeedback * echo[i - d];
-        for (size_t i = 0; i < mix.size(); ++i) mix[i] += echoMix * echo[i];
-    }
-    float peak = 0;
-    for (float s : mix) peak = std::max(peak, std::abs(s));
-    float scale = gain * (normalize > 0 && peak > 0 ? normalize / peak : 1.0f);
-    samples_.resize(mix.size());
-    for (size_t i = 0; i < mix.size(); ++i)
-        samples_[i] = static_cast<int16_t>(std::lround(std::clamp(mix[i] * scale, -1.0f, 1.0f) * 32767.0f));
+    // The recipe is sound: the samples are made on a worker thread, so that loading a scene
+    // does not wait for its music.
+    auto synthesis = std::make_shared<Synthesis>();
+    synthesis_ = synthesis;
+    auto guard = std::make_shared<JobGuard>();
+    guard->synthesis = synthesis;
+    WorkerPool::Shared().Queue([recipe = std::move(recipe), guard](const std::atomic<bool>& stopping) {
+        auto s = std::move(guard->synthesis);
+        s->Finish(Synthesise(recipe, stopping));
+    });
     return true;
+}
+
+bool AudioClip::ready() const {
+    if (!synthesis_) return true;
+    std::lock_guard lock(synthesis_->mutex);
+    return synthesis_->finished;
+}
+
+const std::vector<int16_t>& AudioClip::samples() const {
+    static const std::vector<int16_t> kNone;
+    if (!synthesis_) return kNone;
+    std::unique_lock lock(synthesis_->mutex);
+    synthesis_->done.wait(lock, [&] { return synthesis_->finished; });
+    return synthesis_->samples;
 }
 
 }  // namespace engine

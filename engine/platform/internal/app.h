@@ -36,6 +36,9 @@ struct Module {
     std::function<bool(App&, std::string& error)> start;
     // Called before the world is torn down.
     std::function<void(App&)> stop;
+    // Needs no window and no GL context: started before they are made, so that the first
+    // scene is read while the window opens.
+    bool beforeVideo = false;
 };
 
 // Registers a module; use from a static initialiser.
@@ -80,6 +83,8 @@ private:
     void Resize(int w, int h);
     bool WriteScreenshot(const std::string& path, std::string& error);
     void ToggleFullscreen();
+    // With --startup-times: how long after the program started `step` ended.
+    void StartupTime(const char* step) const;
 
     Options options_;
     std::unique_ptr<World> world_;

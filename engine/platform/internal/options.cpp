@@ -48,6 +48,7 @@ const char* UsageText() {
            "  --ads BACKEND         adverts: unsupported (default), local (the game's own card), test\n"
            "  --bake-nav DIR        bake the navigation mesh of every scene of the build list into DIR\n"
            "  --log                 print engine events\n"
+           "  --startup-times       print when each start-up step ends and the first frame is done\n"
            "  --dev                 development keys: Space takes 10 health, H 10 mental health\n"
            "  --bot                 an automated player plays the whole game by touches, then quits\n"
            "  --bot-shots DIR       with --bot: a PNG at each phase and conversation, into DIR\n"
@@ -71,6 +72,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.headless = true;
         } else if (a == "--log") {
             o.log = true;
+        } else if (a == "--startup-times") {
+            o.startupTimes = true;
         } else if (a == "--dev") {
             o.dev = true;
         } else if (a == "--bot") {

@@ -26,6 +26,7 @@ struct Options {
     std::string ads = "unsupported";  // advertising back end: unsupported, local or test
     std::string bakeNav;            // bake the build list's navigation meshes into this directory
     bool log = false;
+    bool startupTimes = false;      // print when each start-up step ends, to stderr
     bool dev = false;               // development keys (Space: a hit, H: a fright)
     bool help = false;
     bool bot = false;               // the automated player plays (game/bot)
