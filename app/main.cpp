@@ -1,7 +1,9 @@
-// landfall: the game, in a window or headless; with --bake-nav, the build step that bakes the
-// navigation meshes of the build list's scenes.
+// landfall: the game, in a window or headless; with --bake-nav and --bake-data, the build steps
+// that bake the navigation meshes of the build list's scenes and parse the data files.
 
 #include "engine/core/log.h"
+#include "engine/data/internal/data_cache.h"
+#include "engine/data/internal/yaml_scene_source.h"
 #include "engine/platform/internal/app.h"
 #include "engine/nav/nav_mesh.h"
 
@@ -59,6 +61,19 @@ int BakeNavigation(engine::platform::Options options) {
     return 0;
 }
 
+// Parses every data file of the assets folder into `dir`, for the reader to load in place of
+// the YAML (engine/data/internal/data_cache.h).
+int BakeData(const std::string& dir) {
+    int written = 0, kept = 0;
+    std::string error;
+    if (!engine::DataCache::Bake(engine::AssetsRoot(), dir, written, kept, error)) {
+        std::fprintf(stderr, "landfall --bake-data: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("data cache: %d parsed, %d up to date\n", written, kept);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,6 +88,7 @@ int main(int argc, char** argv) {
         std::fputs(engine::platform::UsageText(), stdout);
         return 0;
     }
+    if (!options.bakeData.empty()) return BakeData(options.bakeData);
     if (!options.bakeNav.empty()) return BakeNavigation(options);
     engine::platform::App app(options);
     return app.Run();

@@ -3,6 +3,9 @@
 
 #include "engine/data/internal/data_reader.h"
 
+#include "engine/core/log.h"
+#include "engine/data/internal/data_cache.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -84,6 +87,10 @@ const DataNode& DataReader::Parse(std::string_view text) {
         FailMessage(YAML::Mark(), "", "expected a file of at most " + std::to_string(kMaxFileBytes) + " bytes, found " +
                                           std::to_string(text.size()));
     doc_ = std::make_unique<DataDocument>();
+    std::string problem;
+    // The tree baked at build time for exactly this text, when there is one.
+    if (DataCache::Load(DataCache::Directory(), text, *doc_, problem)) return Checked();
+    if (!problem.empty()) log::Warning(problem + "; reading " + file_ + " itself");
     try {
         ParseYamlDocument(text, kMaxNodes, *doc_);
     } catch (const YAML::Exception& e) {
@@ -103,6 +110,10 @@ const DataNode& DataReader::Parse(std::string_view text) {
         throw DataError(file_ + ":" + std::to_string(m.line + 1) + ":" + std::to_string(m.column + 1) +
                         ": YAML syntax: " + msg);
     }
+    return Checked();
+}
+
+const DataNode& DataReader::Checked() {
     if (doc_->written > kMaxNodes)
         FailMessage(YAML::Mark(), "", "expected a file of at most " + std::to_string(kMaxNodes) + " values, found " +
                                           std::to_string(doc_->written));

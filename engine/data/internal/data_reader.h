@@ -86,6 +86,8 @@ private:
         std::string text;
     };
 
+    // The document's root, once it is known to be one document of a size the reader takes.
+    const DataNode& Checked();
     void Spend(const YAML::Mark& at);
     void CheckTag(const DataNode& node, const YAML::Mark& at, const std::string& path) const;
     std::string Scalar(const DataNode& node, const YAML::Mark& at, const std::string& path,

@@ -260,9 +260,12 @@ int App::Run() {
     });
     auto startModules = [&](bool beforeVideo) {
         for (auto& m : mods)
-            if (m.beforeVideo == beforeVideo && m.start && !m.start(*this, error)) {
-                log::Error("landfall: " + error);
-                return false;
+            if (m.beforeVideo == beforeVideo && m.start) {
+                if (!m.start(*this, error)) {
+                    log::Error("landfall: " + error);
+                    return false;
+                }
+                StartupTime((std::string("module ") + m.name).c_str());
             }
         return true;
     };

@@ -47,6 +47,7 @@ const char* UsageText() {
            "  --replay FILE         play back recorded input\n"
            "  --ads BACKEND         adverts: unsupported (default), local (the game's own card), test\n"
            "  --bake-nav DIR        bake the navigation mesh of every scene of the build list into DIR\n"
+           "  --bake-data DIR       parse every data file of the assets folder into DIR (the data cache)\n"
            "  --log                 print engine events\n"
            "  --startup-times       print when each start-up step ends and the first frame is done\n"
            "  --dev                 development keys: Space takes 10 health, H 10 mental health\n"
@@ -158,6 +159,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.ads = v;
         } else if (a == "--bake-nav") {
             if (!value(o.bakeNav)) return false;
+        } else if (a == "--bake-data") {
+            if (!value(o.bakeData)) return false;
         } else {
             error = "unknown option \"" + a + "\" (see --help)";
             return false;
