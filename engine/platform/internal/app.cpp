@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <vector>
 
 namespace engine::platform {
@@ -280,10 +281,16 @@ int App::Run() {
         }
         first = w.scenes.buildList().front();
     }
-    // The first scene is read on a loading thread while the window and the GL context are made.
+    // The first scene is read on a loading thread while the window and the GL context are made,
+    // and the modules prepare what they can.
     w.scenes.ReadAhead(first);
+    std::vector<std::future<void>> preparing;
+    for (auto& m : mods)
+        if (m.prepare) preparing.push_back(std::async(std::launch::async, [this, &m] { m.prepare(*this); }));
 
-    if (wantGL && !StartVideo(error)) {
+    const bool videoStarted = !wantGL || StartVideo(error);
+    for (auto& p : preparing) p.get();
+    if (!videoStarted) {
         log::Error("landfall: " + error);
         return 1;
     }

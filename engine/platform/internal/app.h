@@ -39,6 +39,9 @@ struct Module {
     // Needs no window and no GL context: started before they are made, so that the first
     // scene is read while the window opens.
     bool beforeVideo = false;
+    // Work of the module that touches no world and no window (opening files, say): run on a
+    // thread of its own while the window and the GL context are made; `start` follows it.
+    std::function<void(App&)> prepare;
 };
 
 // Registers a module; use from a static initialiser.
