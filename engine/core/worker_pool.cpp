@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace engine {
 
 WorkerPool::WorkerPool(int threads) {
@@ -33,6 +39,11 @@ void WorkerPool::Queue(Job job) {
 }
 
 void WorkerPool::Work() {
+#ifdef __linux__
+    // Below the main and loading threads: on a machine with few cores the first frame must not
+    // wait for work it does not need (a nice value is per thread on Linux).
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
     for (;;) {
         Job job;
         {

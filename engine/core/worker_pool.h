@@ -1,7 +1,8 @@
 #pragma once
 // A few threads for start-up work that the first frame does not wait for (sounds synthesised
 // while the scene is read, say). Jobs run in the order they were queued; a job must not touch
-// a world. At exit the jobs not yet started are dropped and the running ones are told to stop.
+// a world. The threads run at a lower priority than the rest of the program. At exit the jobs
+// not yet started are dropped and the running ones are told to stop.
 
 #include <atomic>
 #include <condition_variable>
