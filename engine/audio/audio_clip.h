@@ -85,9 +85,23 @@ public:
     // True once samples() would not wait.
     bool ready() const;
 
+    // ---- samples made at build time ----
+    // `landfall --bake-data` keeps every shipped clip's samples in datacache/ beside the
+    // program, one file per hash of the recipe (clip-<hash>.bin); a clip whose recipe has a
+    // file there reads it instead of synthesising. A damaged file is refused with a warning and
+    // the clip synthesised. Empty (the default): datacache/ beside the program; "-": none.
+    static void SetBakedDirectory(std::string dir);
+    static std::string BakedDirectory();
+    // The file name for this clip's recipe.
+    std::string BakedFileName() const;
+    // Writes this clip's samples (waiting for them) into `dir`, unless the file there already
+    // holds them; `written` says whether it wrote.
+    bool StoreBaked(const std::string& dir, bool& written, std::string& error) const;
+
     struct Synthesis;
 
 private:
+    uint64_t Key() const;
     std::shared_ptr<Synthesis> synthesis_;
 };
 using AudioClipRef = AssetRef<AudioClip>;
