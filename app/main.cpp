@@ -1,7 +1,10 @@
-// landfall: the game, in a window or headless; with --bake-nav, the build step that bakes the
-// navigation meshes of the build list's scenes.
+// landfall: the game, in a window or headless; with --bake-nav and --bake-data, the build steps
+// that bake the navigation meshes of the build list's scenes and parse the data files.
 
+#include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
+#include "engine/data/internal/data_cache.h"
+#include "engine/data/internal/yaml_scene_source.h"
 #include "engine/platform/internal/app.h"
 #include "engine/nav/nav_mesh.h"
 
@@ -59,6 +62,47 @@ int BakeNavigation(engine::platform::Options options) {
     return 0;
 }
 
+// Parses every data file of the assets folder into `dir`, for the reader to load in place of
+// the YAML (engine/data/internal/data_cache.h).
+int BakeData(const std::string& dir) {
+    int written = 0, kept = 0;
+    std::string error;
+    if (!engine::DataCache::Bake(engine::AssetsRoot(), dir, written, kept, error)) {
+        std::fprintf(stderr, "landfall --bake-data: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("data cache: %d parsed, %d up to date\n", written, kept);
+
+    // The shipped sounds, as this build synthesises them (never read back from an older bake),
+    // by the hash of their recipes. A recipe that is refused is left to the game to report.
+    namespace fs = std::filesystem;
+    engine::AudioClip::SetBakedDirectory("-");
+    engine::AssetRegistry assets;
+    assets.SetLoader(engine::MakeAssetLoader(engine::AssetsRoot(), assets));
+    std::set<std::string> keep;
+    written = kept = 0;
+    const fs::path folder = fs::path(engine::AssetsRoot()) / engine::FindAssetType(engine::AudioClip::kKind)->folder;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (entry.path().extension() != ".yaml") continue;
+        auto clip = assets.Get<engine::AudioClip>(entry.path().stem().string());
+        if (!clip) continue;
+        bool fresh = false;
+        if (!clip->StoreBaked(dir, fresh, error)) {
+            std::fprintf(stderr, "landfall --bake-data: %s\n", error.c_str());
+            return 1;
+        }
+        keep.insert(clip->BakedFileName());
+        ++(fresh ? written : kept);
+    }
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("clip-", 0) == 0 && !keep.count(name)) fs::remove(entry.path(), ec);
+    }
+    std::printf("baked sounds: %d synthesised, %d up to date\n", written, kept);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,6 +117,7 @@ int main(int argc, char** argv) {
         std::fputs(engine::platform::UsageText(), stdout);
         return 0;
     }
+    if (!options.bakeData.empty()) return BakeData(options.bakeData);
     if (!options.bakeNav.empty()) return BakeNavigation(options);
     engine::platform::App app(options);
     return app.Run();

@@ -2,10 +2,19 @@
 
 #include "engine/core/component.h"
 #include "engine/core/time.h"
+#include "engine/core/log.h"
+#include "engine/core/worker_pool.h"
+#include "engine/platform/internal/app.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <sstream>
 
 REFLECT_RECORD(engine::SoundVoice,
@@ -222,8 +231,152 @@ bool CheckVoice(const SoundVoice& v, float length, std::string& error) {
 
 }  // namespace
 
+// What a background job needs to synthesise a clip: a copy of the recipe, checked, with each
+// voice's notes worked out, so that the clip itself may go (or be copied) while it runs.
+struct AudioClip::Synthesis {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::vector<int16_t> samples;
+
+    void Finish(std::vector<int16_t> made) {
+        {
+            std::lock_guard lock(mutex);
+            samples = std::move(made);
+            finished = true;
+        }
+        done.notify_all();
+    }
+};
+
+namespace {
+
+struct Recipe {
+    float length;
+    int sampleRate;
+    std::vector<SoundVoice> voices;
+    std::vector<std::vector<Note>> notes;  // by voice
+    float echoDelay, echoFeedback, echoMix, normalize, gain;
+};
+
+// Empty when `stopping` was set part way.
+std::vector<int16_t> Synthesise(const Recipe& r, const std::atomic<bool>& stopping) {
+    std::vector<float> mix(static_cast<size_t>(std::llround(static_cast<double>(r.length) * r.sampleRate)), 0.0f);
+    for (size_t i = 0; i < r.voices.size(); ++i) {
+        if (stopping) return {};
+        Render(r.voices[i], static_cast<int>(i), r.notes[i], r.sampleRate, mix);
+    }
+    if (r.echoDelay > 0 && r.echoMix > 0) {
+        auto d = static_cast<size_t>(std::llround(static_cast<double>(r.echoDelay) * r.sampleRate));
+        std::vector<float> echo(mix.size(), 0.0f);
+        for (size_t i = d; i < mix.size(); ++i) echo[i] = mix[i - d] + r.echoFeedback * echo[i - d];
+        for (size_t i = 0; i < mix.size(); ++i) mix[i] += r.echoMix * echo[i];
+    }
+    float peak = 0;
+    for (float s : mix) peak = std::max(peak, std::abs(s));
+    float scale = r.gain * (r.normalize > 0 && peak > 0 ? r.normalize / peak : 1.0f);
+    std::vector<int16_t> out(mix.size());
+    for (size_t i = 0; i < mix.size(); ++i)
+        out[i] = static_cast<int16_t>(std::lround(std::clamp(mix[i] * scale, -1.0f, 1.0f) * 32767.0f));
+    return out;
+}
+
+// ---- samples baked at build time ----
+
+constexpr char kBakedMagic[8] = {'L', 'F', 'C', 'L', 'I', 'P', '1', '\n'};
+
+std::mutex gBakedDirMutex;
+std::string gBakedDir;
+
+uint64_t Fnv(const void* data, size_t size, uint64_t h = 1469598103934665603ull) {
+    auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// Every field of the recipe, by its bytes: the same recipe, the same key.
+uint64_t RecipeKey(float length, int sampleRate, const std::vector<SoundVoice>& voices, const float* rest, size_t nRest) {
+    uint64_t h = Fnv(&length, sizeof length);
+    h = Fnv(&sampleRate, sizeof sampleRate, h);
+    h = Fnv(rest, nRest * sizeof(float), h);
+    for (const SoundVoice& v : voices) {
+        const float floats[] = {v.volume, v.start, v.duration, v.frequency, v.frequencyEnd, v.attack, v.decay,
+                                v.sustain, v.release, v.lowPass, v.lowPassEnd, v.highPass, v.resonance, v.drive,
+                                v.tremoloRate, v.tremoloDepth, v.vibratoRate, v.vibratoDepth, v.step};
+        const int ints[] = {static_cast<int>(v.wave), v.repeat, v.seed, static_cast<int>(v.pattern.size())};
+        h = Fnv(floats, sizeof floats, h);
+        h = Fnv(ints, sizeof ints, h);
+        h = Fnv(v.pattern.data(), v.pattern.size(), h);
+    }
+    return h;
+}
+
+std::string BakedBytes(uint64_t key, int rate, const std::vector<int16_t>& samples) {
+    std::string b(kBakedMagic, sizeof kBakedMagic);
+    auto put = [&](const void* p, size_t n) { b.append(static_cast<const char*>(p), n); };
+    const auto count = static_cast<uint64_t>(samples.size());
+    const auto r = static_cast<uint32_t>(rate);
+    put(&key, sizeof key);
+    put(&r, sizeof r);
+    put(&count, sizeof count);
+    put(samples.data(), samples.size() * sizeof(int16_t));
+    const uint64_t sum = Fnv(b.data(), b.size());
+    put(&sum, sizeof sum);
+    return b;
+}
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The samples baked for `key`: false when there is no file, or (with `problem`) a damaged one.
+bool LoadBaked(const std::string& path, uint64_t key, int rate, size_t count, std::vector<int16_t>& out,
+               std::string& problem) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    const std::string b = ReadWhole(path);
+    const size_t want = sizeof kBakedMagic + 8 + 4 + 8 + count * sizeof(int16_t) + 8;
+    auto damaged = [&](const char* why) {
+        problem = "baked sound " + path + " is damaged (" + why + ")";
+        return false;
+    };
+    if (b.size() < sizeof kBakedMagic || std::memcmp(b.data(), kBakedMagic, sizeof kBakedMagic) != 0)
+        return damaged("not a baked sound of this version");
+    if (b.size() != want) return damaged("it is not as long as the clip");
+    uint64_t sum, fileKey, fileCount;
+    uint32_t fileRate;
+    std::memcpy(&sum, b.data() + b.size() - 8, 8);
+    if (Fnv(b.data(), b.size() - 8) != sum) return damaged("its checksum does not match");
+    std::memcpy(&fileKey, b.data() + 8, 8);
+    std::memcpy(&fileRate, b.data() + 16, 4);
+    std::memcpy(&fileCount, b.data() + 20, 8);
+    if (fileKey != key || fileRate != static_cast<uint32_t>(rate) || fileCount != count)
+        return damaged("it was made from another recipe");
+    out.resize(count);
+    std::memcpy(out.data(), b.data() + 28, count * sizeof(int16_t));
+    return true;
+}
+
+// Finishes a synthesis with no samples if its job is dropped unrun (the program is ending), so
+// that nothing waits for it for ever.
+struct JobGuard {
+    std::shared_ptr<AudioClip::Synthesis> synthesis;
+    ~JobGuard() {
+        if (synthesis) synthesis->Finish({});
+    }
+};
+
+}  // namespace
+
 bool AudioClip::OnLoaded(std::string& error) {
-    samples_.clear();
+    auto refused = std::make_shared<Synthesis>();
+    refused->finished = true;
+    synthesis_ = refused;
     if (!std::isfinite(length) || length <= 0 || length > kMaxLength) {
         error = "length: " + Num(length) + " must be above 0 and at most " + Num(kMaxLength) + " seconds";
         return false;
@@ -257,7 +410,7 @@ bool AudioClip::OnLoaded(std::string& error) {
         return false;
     }
 
-    std::vector<float> mix(static_cast<size_t>(std::llround(static_cast<double>(length) * sampleRate)), 0.0f);
+    Recipe recipe{length, sampleRate, voices, {}, echoDelay, echoFeedback, echoMix, normalize, gain};
     for (size_t i = 0; i < voices.size(); ++i) {
         const SoundVoice& v = voices[i];
         std::string where = "voices[" + std::to_string(i) + "].";
@@ -274,22 +427,99 @@ bool AudioClip::OnLoaded(std::string& error) {
         }
         // A note never sounds past its voice's end.
         for (Note& n : notes) n.duration = std::min(n.duration, end - n.start);
-        Render(v, static_cast<int>(i), notes, sampleRate, mix);
+        recipe.notes.push_back(std::move(notes));
     }
 
-    if (echoDelay > 0 && echoMix > 0) {
-        auto d = static_cast<size_t>(std::llround(static_cast<double>(echoDelay) * sampleRate));
-        std::vector<float> echo(mix.size(), 0.0f);
-        for (size_t i = d; i < mix.size(); ++i) echo[i] = mix[i - d] + echoFeedback * echo[i - d];
-        for (size_t i = 0; i < mix.size(); ++i) mix[i] += echoMix * echo[i];
-    }
-    float peak = 0;
-    for (float s : mix) peak = std::max(peak, std::abs(s));
-    float scale = gain * (normalize > 0 && peak > 0 ? normalize / peak : 1.0f);
-    samples_.resize(mix.size());
-    for (size_t i = 0; i < mix.size(); ++i)
-        samples_[i] = static_cast<int16_t>(std::lround(std::clamp(mix[i] * scale, -1.0f, 1.0f) * 32767.0f));
+    // The recipe is sound: the samples are read from the build's file for it or made, on a
+    // worker thread, so that loading a scene does not wait for its music.
+    auto synthesis = std::make_shared<Synthesis>();
+    synthesis_ = synthesis;
+    auto guard = std::make_shared<JobGuard>();
+    guard->synthesis = synthesis;
+    std::string dir = BakedDirectory();
+    std::string baked = dir.empty() ? "" : (std::filesystem::path(dir) / BakedFileName()).string();
+    WorkerPool::Shared().Queue([recipe = std::move(recipe), guard, baked, key = Key(), clip = name](
+                                   const std::atomic<bool>& stopping) {
+        auto s = std::move(guard->synthesis);
+        std::vector<int16_t> samples;
+        std::string problem;
+        const auto count = static_cast<size_t>(std::llround(static_cast<double>(recipe.length) * recipe.sampleRate));
+        if (!baked.empty() && LoadBaked(baked, key, recipe.sampleRate, count, samples, problem)) {
+            s->Finish(std::move(samples));
+            return;
+        }
+        if (!problem.empty()) log::Warning(problem + "; synthesising clip:" + clip + " instead");
+        s->Finish(Synthesise(recipe, stopping));
+    });
     return true;
+}
+
+uint64_t AudioClip::Key() const {
+    const float rest[] = {echoDelay, echoFeedback, echoMix, normalize, gain};
+    return RecipeKey(length, sampleRate, voices, rest, 5);
+}
+
+void AudioClip::SetBakedDirectory(std::string dir) {
+    std::lock_guard lock(gBakedDirMutex);
+    gBakedDir = std::move(dir);
+}
+
+std::string AudioClip::BakedDirectory() {
+    {
+        std::lock_guard lock(gBakedDirMutex);
+        if (gBakedDir == "-") return {};
+        if (!gBakedDir.empty()) return gBakedDir;
+    }
+    if (auto* app = platform::App::Current(); app && !app->programDir().empty())
+        return (std::filesystem::path(app->programDir()) / "datacache").string();
+    return {};
+}
+
+std::string AudioClip::BakedFileName() const {
+    char name[40];
+    std::snprintf(name, sizeof name, "clip-%016llx.bin", static_cast<unsigned long long>(Key()));
+    return name;
+}
+
+bool AudioClip::StoreBaked(const std::string& dir, bool& written, std::string& error) const {
+    namespace fs = std::filesystem;
+    written = false;
+    const std::string bytes = BakedBytes(Key(), sampleRate, samples());
+    const fs::path path = fs::path(dir) / BakedFileName();
+    if (ReadWhole(path.string()) == bytes) return true;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    fs::path part = path;
+    part += ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            error = "cannot write " + part.string();
+            return false;
+        }
+    }
+    fs::rename(part, path, ec);
+    if (ec) {
+        error = "cannot write " + path.string() + ": " + ec.message();
+        return false;
+    }
+    written = true;
+    return true;
+}
+
+bool AudioClip::ready() const {
+    if (!synthesis_) return true;
+    std::lock_guard lock(synthesis_->mutex);
+    return synthesis_->finished;
+}
+
+const std::vector<int16_t>& AudioClip::samples() const {
+    static const std::vector<int16_t> kNone;
+    if (!synthesis_) return kNone;
+    std::unique_lock lock(synthesis_->mutex);
+    synthesis_->done.wait(lock, [&] { return synthesis_->finished; });
+    return synthesis_->samples;
 }
 
 }  // namespace engine

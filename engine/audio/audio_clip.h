@@ -7,6 +7,7 @@
 #include "engine/core/reflection.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,15 +74,35 @@ public:
     float normalize = 0.9f;  // the loudest sample is brought to this; 0 keeps the mix as it is
     float gain = 1;
 
-    // Checks the recipe and synthesises the samples. A clip built in code must pass through
-    // here before it is played.
+    // Checks the recipe and starts synthesising the samples on a worker thread. A clip built
+    // in code must pass through here before it is played.
     bool OnLoaded(std::string& error) override;
 
     // ---- the sound ----
-    const std::vector<int16_t>& samples() const { return samples_; }
+    // The samples; waits for the synthesis if it is still running. Empty for a refused recipe
+    // or a clip that never passed through OnLoaded.
+    const std::vector<int16_t>& samples() const;
+    // True once samples() would not wait.
+    bool ready() const;
+
+    // ---- samples made at build time ----
+    // `landfall --bake-data` keeps every shipped clip's samples in datacache/ beside the
+    // program, one file per hash of the recipe (clip-<hash>.bin); a clip whose recipe has a
+    // file there reads it instead of synthesising. A damaged file is refused with a warning and
+    // the clip synthesised. Empty (the default): datacache/ beside the program; "-": none.
+    static void SetBakedDirectory(std::string dir);
+    static std::string BakedDirectory();
+    // The file name for this clip's recipe.
+    std::string BakedFileName() const;
+    // Writes this clip's samples (waiting for them) into `dir`, unless the file there already
+    // holds them; `written` says whether it wrote.
+    bool StoreBaked(const std::string& dir, bool& written, std::string& error) const;
+
+    struct Synthesis;
 
 private:
-    std::vector<int16_t> samples_;
+    uint64_t Key() const;
+    std::shared_ptr<Synthesis> synthesis_;
 };
 using AudioClipRef = AssetRef<AudioClip>;
 

@@ -25,6 +25,7 @@ float AsyncOperation::progress() const {
 SceneManager::~SceneManager() {
     for (auto& op : pending_)
         if (op->future_.valid()) op->future_.wait();
+    if (readAhead_ && readAhead_->future_.valid()) readAhead_->future_.wait();
 }
 
 void SceneManager::RegisterCodeScene(const std::string& name, std::function<void(World&)> build) {
@@ -75,10 +76,33 @@ bool SceneManager::Activate(const PreparedScene& scene, std::string& error) {
 }
 
 bool SceneManager::LoadSceneNow(const std::string& nameOrPath, std::string& error) {
-    std::atomic<float> progress{0};
-    auto prepared = PrepareNow(nameOrPath, error, progress);
+    std::shared_ptr<PreparedScene> prepared;
+    if (auto ahead = std::move(readAhead_); ahead && ahead->target_ == nameOrPath && !codeScenes_.count(nameOrPath)) {
+        prepared = ahead->future_.get();
+        if (!prepared) error = ahead->error_;
+    } else {
+        if (ahead) ahead->future_.wait();
+        std::atomic<float> progress{0};
+        prepared = PrepareNow(nameOrPath, error, progress);
+    }
     if (!prepared) return false;
     return Activate(*prepared, error);
+}
+
+void SceneManager::ReadAhead(const std::string& nameOrPath) {
+    if (readAhead_ && readAhead_->future_.valid()) readAhead_->future_.wait();
+    readAhead_.reset();
+    if (!source_ || codeScenes_.count(nameOrPath)) return;
+    auto op = std::make_shared<AsyncOperation>();
+    op->target_ = nameOrPath;
+    AsyncOperation* raw = op.get();
+    op->future_ = std::async(std::launch::async, [source = source_, raw]() {
+        std::string error;
+        auto s = source->Prepare(raw->target_, error, raw->readProgress_);
+        if (!s) raw->error_ = error;
+        return s;
+    });
+    readAhead_ = std::move(op);
 }
 
 void SceneManager::LoadScene(const std::string& nameOrPath) {

@@ -83,6 +83,10 @@ public:
     // Loads and builds a scene immediately (start-up, tests). False with `error` on failure,
     // leaving the current scene as it was.
     bool LoadSceneNow(const std::string& nameOrPath, std::string& error);
+    // Starts reading a scene from the source on a loading thread, for a LoadSceneNow of the
+    // same name or path that follows: start-up reads the first scene while the window opens.
+    // A scene registered in code by then is built from the code as always.
+    void ReadAhead(const std::string& nameOrPath);
 
     // Frame step 2: completes reads that are ready and activations that are allowed.
     void Update();
@@ -103,6 +107,7 @@ private:
     bool waitForReads_ = false;
     std::vector<std::string> buildList_;  // assets/build.yaml, set by the data module
     std::vector<std::shared_ptr<AsyncOperation>> pending_;
+    std::shared_ptr<AsyncOperation> readAhead_;
     std::string active_;
 };
 

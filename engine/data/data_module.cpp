@@ -24,7 +24,7 @@ void StopData(platform::App& app) {
     world.assets.SetLoader(nullptr);
 }
 
-[[maybe_unused]] const bool gRegistered = platform::RegisterModule({"data", 10, StartData, StopData});
+[[maybe_unused]] const bool gRegistered = platform::RegisterModule({"data", 10, StartData, StopData, true});
 
 }  // namespace
 }  // namespace engine

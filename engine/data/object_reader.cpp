@@ -125,7 +125,7 @@ GameObject* DataReader::CloneTemplate(const Template& t, Transform* parent) {
     return root;
 }
 
-GameObject* DataReader::ReadObject(const YAML::Node& node, const YAML::Mark& at, Transform* parent,
+GameObject* DataReader::ReadObject(const DataNode& node, const YAML::Mark& at, Transform* parent,
                                    const std::string& parentPath, const std::string* defaultName,
                                    int depth) {
     Spend(at);
@@ -136,29 +136,30 @@ GameObject* DataReader::ReadObject(const YAML::Node& node, const YAML::Mark& at,
     if (!node.IsMap()) Fail(at, where, "an object (a map with name, components, children...)", Describe(node));
 
     struct Entry {
-        YAML::Node value;
+        const DataNode* node = &DataNode::Undefined();
         YAML::Mark mark;
         bool given = false;
+        const DataNode& value() const { return *node; }
     };
     std::unordered_map<std::string, Entry> e;
-    ForEachEntry(node, at, where, node["template"] ? &kInstanceKeys : &kObjectKeys, [&](const std::string& key, const YAML::Mark& mark, const YAML::Node& v) {
-        e[key] = {v, MarkOf(v, mark), true};
+    ForEachEntry(node, at, where, node.Find("template") ? &kInstanceKeys : &kObjectKeys, [&](const std::string& key, const YAML::Mark& mark, const DataNode& v) {
+        e[key] = {&v, MarkOf(v, mark), true};
     });
 
     std::string name;
     if (e["name"].given) {
         auto& n = e["name"];
-        name = Scalar(n.value, n.mark, where + ".name", "an object name");
+        name = Scalar(n.value(), n.mark, where + ".name", "an object name");
         if (name.empty() || name.find('/') != std::string::npos)
-            Fail(n.mark, where + ".name", "a name that is not empty and has no '/'", Describe(n.value));
+            Fail(n.mark, where + ".name", "a name that is not empty and has no '/'", Describe(n.value()));
         if (!PrintableUtf8(name))
-            Fail(n.mark, where + ".name", "a name of printable UTF-8 text (no control characters)", Describe(n.value));
+            Fail(n.mark, where + ".name", "a name of printable UTF-8 text (no control characters)", Describe(n.value()));
     }
 
     GameObject* o = nullptr;
     std::string templateName;
     if (auto& t = e["template"]; t.given) {
-        templateName = Scalar(t.value, t.mark, where + ".template", "a template name");
+        templateName = Scalar(t.value(), t.mark, where + ".template", "a template name");
         std::string p = (name.empty() ? where : (parentPath.empty() ? name : parentPath + "/" + name)) + ".template";
         auto asset = std::dynamic_pointer_cast<const Template>(
             FindAsset("template", templateName, t.mark, p, templateName));
@@ -180,31 +181,31 @@ GameObject* DataReader::ReadObject(const YAML::Node& node, const YAML::Mark& at,
         FailMessage(at, path, "expected at most " + std::to_string(kMaxObjects) + " objects in one file, found more");
 
     if (auto& t = e["tag"]; t.given) {
-        std::string tag = Scalar(t.value, t.mark, path + ".tag", "a tag");
-        if (tag.empty()) Fail(t.mark, path + ".tag", "a tag that is not empty", Describe(t.value));
+        std::string tag = Scalar(t.value(), t.mark, path + ".tag", "a tag");
+        if (tag.empty()) Fail(t.mark, path + ".tag", "a tag that is not empty", Describe(t.value()));
         if (!PrintableUtf8(tag))
-            Fail(t.mark, path + ".tag", "a tag of printable UTF-8 text (no control characters)", Describe(t.value));
+            Fail(t.mark, path + ".tag", "a tag of printable UTF-8 text (no control characters)", Describe(t.value()));
         o->SetTag(tag);
     }
     if (auto& l = e["layer"]; l.given) {
         int layer = 0;
-        ReadValue(TypeOf<int>(), &layer, l.value, l.mark, path + ".layer", 0);
-        if (layer < 0 || layer > 31) Fail(l.mark, path + ".layer", "a layer from 0 to 31", Describe(l.value));
+        ReadValue(TypeOf<int>(), &layer, l.value(), l.mark, path + ".layer", 0);
+        if (layer < 0 || layer > 31) Fail(l.mark, path + ".layer", "a layer from 0 to 31", Describe(l.value()));
         o->SetLayer(layer);
     }
     if (auto& a = e["active"]; a.given) {
         bool active = true;
-        ReadValue(TypeOf<bool>(), &active, a.value, a.mark, path + ".active", 0);
+        ReadValue(TypeOf<bool>(), &active, a.value(), a.mark, path + ".active", 0);
         o->SetActive(active);
     }
-    if (auto& t = e["transform"]; t.given) ReadTransform(*o, t.value, t.mark, path + ".transform");
+    if (auto& t = e["transform"]; t.given) ReadTransform(*o, t.value(), t.mark, path + ".transform");
     if (auto& c = e["components"]; c.given)
-        ReadComponents(*o, c.value, c.mark, path, !templateName.empty(), "template " + templateName + "'s root",
+        ReadComponents(*o, c.value(), c.mark, path, !templateName.empty(), "template " + templateName + "'s root",
                        "the root", depth);
     if (auto& ov = e["override"]; ov.given) {
         // Components of the template's objects below its root, by their path from the root.
-        ForEachEntry(ov.value, ov.mark, path + ".override", nullptr,
-                     [&](const std::string& key, const YAML::Mark& mark, const YAML::Node& v) {
+        ForEachEntry(ov.value(), ov.mark, path + ".override", nullptr,
+                     [&](const std::string& key, const YAML::Mark& mark, const DataNode& v) {
                          std::vector<GameObject*> below, found;
                          for (Transform* t : o->transform().children()) below.push_back(&t->gameObject());
                          FindByPath(below, key, found);
@@ -216,19 +217,19 @@ GameObject* DataReader::ReadObject(const YAML::Node& node, const YAML::Mark& at,
                      });
     }
     if (auto& ch = e["children"]; ch.given) {
-        if (!ch.value.IsSequence()) Fail(ch.mark, path + ".children", "a list of objects", Describe(ch.value));
-        for (size_t i = 0; i < ch.value.size(); ++i) {
-            const YAML::Node& child = ch.value[i];
+        if (!ch.value().IsSequence()) Fail(ch.mark, path + ".children", "a list of objects", Describe(ch.value()));
+        for (size_t i = 0; i < ch.value().size(); ++i) {
+            const DataNode& child = ch.value()[i];
             ReadObject(child, MarkOf(child, ch.mark), &o->transform(), path, nullptr, depth + 1);
         }
     }
     return o;
 }
 
-void DataReader::ReadTransform(GameObject& o, const YAML::Node& node, const YAML::Mark& at,
+void DataReader::ReadTransform(GameObject& o, const DataNode& node, const YAML::Mark& at,
                                const std::string& path) {
     Transform& t = o.transform();
-    ForEachEntry(node, at, path, &kTransformKeys, [&](const std::string& key, const YAML::Mark& mark, const YAML::Node& v) {
+    ForEachEntry(node, at, path, &kTransformKeys, [&](const std::string& key, const YAML::Mark& mark, const DataNode& v) {
         YAML::Mark m = MarkOf(v, mark);
         if (key == "position") {
             Vec3 p;
@@ -246,28 +247,29 @@ void DataReader::ReadTransform(GameObject& o, const YAML::Node& node, const YAML
     });
 }
 
-void DataReader::ReadComponents(GameObject& o, const YAML::Node& node, const YAML::Mark& at,
+void DataReader::ReadComponents(GameObject& o, const DataNode& node, const YAML::Mark& at,
                                 const std::string& path, bool overridesOnly,
                                 const std::string& overridden, const char* holder, int depth) {
     if (node.IsNull()) return;
     if (!node.IsSequence()) Fail(at, path + ".components", "a list of components", Describe(node));
     std::unordered_map<const ClassInfo*, int> seen;
     for (size_t i = 0; i < node.size(); ++i) {
-        const YAML::Node& item = node[i];
+        const DataNode& item = node[i];
         YAML::Mark itemMark = MarkOf(item, at);
         std::string where = path + ".components[" + std::to_string(i) + "]";
         std::string className;
         YAML::Mark classMark = itemMark;
-        YAML::Node fields, enabled;
+        const DataNode* fields = &DataNode::Undefined();
+        const DataNode* enabled = &DataNode::Undefined();
         bool hasFields = false, hasEnabled = false;
         YAML::Mark enabledMark;
         if (item.IsScalar()) {
             className = Scalar(item, itemMark, where, "a component class");
         } else if (item.IsMap()) {
-            ForEachEntry(item, itemMark, where, nullptr, [&](const std::string& key, const YAML::Mark& mark, const YAML::Node& v) {
+            ForEachEntry(item, itemMark, where, nullptr, [&](const std::string& key, const YAML::Mark& mark, const DataNode& v) {
                 if (key == "enabled") {
                     hasEnabled = true;
-                    enabled = v;
+                    enabled = &v;
                     enabledMark = MarkOf(v, mark);
                     return;
                 }
@@ -276,7 +278,7 @@ void DataReader::ReadComponents(GameObject& o, const YAML::Node& node, const YAM
                 className = key;
                 classMark = mark;
                 hasFields = true;
-                fields = v;
+                fields = &v;
             });
             if (className.empty()) Fail(itemMark, where, "a component class", "only enabled");
         } else {
@@ -307,30 +309,30 @@ void DataReader::ReadComponents(GameObject& o, const YAML::Node& node, const YAM
         std::string prefix = path + ":" + cls->name;
         if (hasEnabled) {
             bool on = true;
-            ReadValue(TypeOf<bool>(), &on, enabled, enabledMark, prefix + ".enabled", 0);
+            ReadValue(TypeOf<bool>(), &on, *enabled, enabledMark, prefix + ".enabled", 0);
             comp->SetEnabled(on);
         }
         // Where each field was written, for a value the component finds impossible.
         FieldMarks written;
-        if (hasFields && !fields.IsNull()) ReadFields(*cls, *comp, fields, classMark, prefix, depth, &written);
+        if (hasFields && !fields->IsNull()) ReadFields(*cls, *comp, *fields, classMark, prefix, depth, &written);
         if (Component::FieldFault fault = comp->CheckFields(); !fault.field.empty()) {
             auto w = written.find(fault.field);
             if (w == written.end())
                 Fail(classMark, prefix + "." + fault.field, fault.expected, "its default, which cannot be right here");
-            Fail(w->second.first, prefix + "." + fault.field, fault.expected, Describe(w->second.second));
+            Fail(w->second.first, prefix + "." + fault.field, fault.expected, Describe(*w->second.second));
         }
         // The component's own consistency rules, over its fields as the file left them.
         if (std::string problem = comp->CheckData(); !problem.empty()) FailMessage(classMark, prefix, problem);
     }
 }
 
-void DataReader::ReadFields(const ClassInfo& cls, Component& comp, const YAML::Node& fields,
+void DataReader::ReadFields(const ClassInfo& cls, Component& comp, const DataNode& fields,
                             const YAML::Mark& classMark, const std::string& prefix, int depth,
                             FieldMarks* written) {
     YAML::Mark fieldsMark = MarkOf(fields, classMark);
     if (!fields.IsMap()) Fail(fieldsMark, prefix, "a map of the fields of " + cls.name, Describe(fields));
-    ForEachEntry(fields, fieldsMark, prefix, nullptr, [&](const std::string& key, const YAML::Mark& mark, const YAML::Node& v) {
-        if (written) (*written)[key] = {MarkOf(v, mark), v};
+    ForEachEntry(fields, fieldsMark, prefix, nullptr, [&](const std::string& key, const YAML::Mark& mark, const DataNode& v) {
+        if (written) (*written)[key] = {MarkOf(v, mark), &v};
         const FieldInfo* f = cls.FindField(key);
         if (!f) {
             std::vector<std::string> names;

@@ -21,9 +21,20 @@ std::shared_ptr<PrefsStore> OpenStore(platform::App& app, const char* file) {
     return store;
 }
 
+// Opened while the window is made: a fresh data directory's stores cost a few disk flushes each.
+std::shared_ptr<PrefsStore> gOpened[2];
+
+void PreparePrefs(platform::App& app) {
+    gOpened[0] = OpenStore(app, "prefs.db");
+    gOpened[1] = OpenStore(app, "settings.db");
+}
+
 bool StartPrefs(platform::App& app, std::string&) {
-    Prefs::SetCurrent(OpenStore(app, "prefs.db"));
-    Prefs::SetSettings(OpenStore(app, "settings.db"));
+    if (!gOpened[0]) PreparePrefs(app);
+    Prefs::SetCurrent(std::move(gOpened[0]));
+    Prefs::SetSettings(std::move(gOpened[1]));
+    gOpened[0].reset();
+    gOpened[1].reset();
     return true;
 }
 
@@ -32,7 +43,7 @@ void StopPrefs(platform::App&) {
     Prefs::SetSettings(nullptr);
 }
 
-[[maybe_unused]] const bool gRegistered = platform::RegisterModule({"prefs", 5, StartPrefs, StopPrefs});
+[[maybe_unused]] const bool gRegistered = platform::RegisterModule({"prefs", 5, StartPrefs, StopPrefs, false, PreparePrefs});
 
 }  // namespace
 }  // namespace engine

@@ -99,24 +99,32 @@ void OpenAlBackend::Apply(const Voice& v, const VoiceSettings& s) {
 
 VoiceId OpenAlBackend::Start(std::shared_ptr<const AudioClip> clip, const VoiceSettings& s, float offset) {
     if (!clip) return 0;
-    ALuint buffer = BufferFor(clip);
-    if (!buffer) return 0;
     ALuint source = TakeSource();
     if (!source) return 0;
-    Voice v{source, std::move(clip), false};
-    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+    Voice v{source, std::move(clip), s.pitch <= 0, false, std::max(0.0f, offset)};
     Apply(v, s);
-    alSourcef(source, AL_SEC_OFFSET, std::max(0.0f, offset));
-    if (s.pitch > 0) {
-        alSourcePlay(source);
-    } else {
-        alSourcePlay(source);
-        alSourcePause(source);
-        v.held = true;
+    // A sound asked for while its clip is still being synthesised plays once it is ready, whole
+    // (from where it was asked to start), rather than being dropped or stalling the frame.
+    if (!v.clip->ready()) {
+        v.waiting = true;
+    } else if (!Begin(v)) {
+        freeSources_.push_back(source);
+        return 0;
     }
     VoiceId id = next_++;
     voices_[id] = std::move(v);
     return id;
+}
+
+bool OpenAlBackend::Begin(Voice& v) {
+    ALuint buffer = BufferFor(v.clip);
+    if (!buffer) return false;
+    v.waiting = false;
+    alSourcei(v.source, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcef(v.source, AL_SEC_OFFSET, v.offset);
+    alSourcePlay(v.source);
+    if (v.held) alSourcePause(v.source);
+    return true;
 }
 
 void OpenAlBackend::Set(VoiceId voice, const VoiceSettings& s) {
@@ -124,7 +132,9 @@ void OpenAlBackend::Set(VoiceId voice, const VoiceSettings& s) {
     if (it == voices_.end()) return;
     Voice& v = it->second;
     Apply(v, s);
-    if (s.pitch <= 0 && !v.held) {
+    if (v.waiting) {
+        v.held = s.pitch <= 0;
+    } else if (s.pitch <= 0 && !v.held) {
         alSourcePause(v.source);
         v.held = true;
     } else if (s.pitch > 0 && v.held) {
@@ -143,7 +153,7 @@ void OpenAlBackend::Stop(VoiceId voice) {
 bool OpenAlBackend::IsPlaying(VoiceId voice) const {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return false;
-    if (it->second.held) return true;
+    if (it->second.held || it->second.waiting) return true;
     ALint state = 0;
     alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
     return state == AL_PLAYING || state == AL_PAUSED;
@@ -151,6 +161,7 @@ bool OpenAlBackend::IsPlaying(VoiceId voice) const {
 
 float OpenAlBackend::Position(VoiceId voice) const {
     if (!IsPlaying(voice)) return 0;
+    if (voices_.at(voice).waiting) return voices_.at(voice).offset;
     ALfloat seconds = 0;
     alGetSourcef(voices_.at(voice).source, AL_SEC_OFFSET, &seconds);
     return seconds;
@@ -158,14 +169,21 @@ float OpenAlBackend::Position(VoiceId voice) const {
 
 void OpenAlBackend::SetPosition(VoiceId voice, float seconds) {
     auto it = voices_.find(voice);
-    if (it != voices_.end()) alSourcef(it->second.source, AL_SEC_OFFSET, std::max(0.0f, seconds));
+    if (it == voices_.end()) return;
+    if (it->second.waiting)
+        it->second.offset = std::max(0.0f, seconds);
+    else
+        alSourcef(it->second.source, AL_SEC_OFFSET, std::max(0.0f, seconds));
 }
 
 void OpenAlBackend::SetMasterGain(float gain) { alListenerf(AL_GAIN, std::clamp(gain, 0.0f, 1.0f)); }
 
 void OpenAlBackend::EndFrame(float) {
     for (auto it = voices_.begin(); it != voices_.end();) {
-        if (!IsPlaying(it->first)) {
+        if (it->second.waiting && it->second.clip->ready() && !Begin(it->second)) {
+            Release(it->second);
+            it = voices_.erase(it);
+        } else if (!IsPlaying(it->first)) {
             Release(it->second);
             it = voices_.erase(it);
         } else {

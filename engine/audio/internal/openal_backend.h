@@ -36,6 +36,10 @@ private:
         ALuint source = 0;
         std::shared_ptr<const AudioClip> clip;
         bool held = false;  // paused by a pitch of 0
+        // Asked for before its clip was synthesised: it starts, from `offset`, at the end of
+        // the first frame that finds the samples ready.
+        bool waiting = false;
+        float offset = 0;
     };
     struct Buffer {
         std::weak_ptr<const AudioClip> clip;
@@ -45,6 +49,8 @@ private:
     ALuint TakeSource();
     void Release(Voice& v);
     void Apply(const Voice& v, const VoiceSettings& s);
+    // Attaches the clip's buffer and plays from the voice's offset; false when it cannot.
+    bool Begin(Voice& v);
 
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;

@@ -56,20 +56,21 @@ std::shared_ptr<SceneData> ParseScene(std::string_view text, const std::string& 
     auto scene = std::make_shared<SceneData>();
     DataReader reader(file, assets);
     bool ok = Guard(error, file, [&] {
-        YAML::Node doc = reader.Parse(text);
+        const DataNode& doc = reader.Parse(text);
         if (progress) *progress = 0.1f;
-        YAML::Node objects;
+        const DataNode* given = &DataNode::Undefined();
         YAML::Mark objectsMark = doc.Mark();
         reader.ForEachEntry(doc, doc.Mark(), "", &kSceneKeys,
-                            [&](const std::string&, const YAML::Mark& m, const YAML::Node& v) {
-                                objects = v;
+                            [&](const std::string&, const YAML::Mark& m, const DataNode& v) {
+                                given = &v;
                                 objectsMark = DataReader::MarkOf(v, m);
                             });
+        const DataNode& objects = *given;
         if (objects.IsDefined() && !objects.IsNull()) {
             if (!objects.IsSequence()) reader.Fail(objectsMark, "objects", "a list of objects", DataReader::Describe(objects));
             size_t n = objects.size();
             for (size_t i = 0; i < n; ++i) {
-                const YAML::Node& o = objects[i];
+                const DataNode& o = objects[i];
                 scene->roots.push_back(reader.ReadObject(o, DataReader::MarkOf(o, objectsMark), nullptr, "", nullptr, 0));
                 if (progress) *progress = 0.1f + 0.7f * static_cast<float>(i + 1) / static_cast<float>(n);
             }
@@ -86,7 +87,7 @@ bool ParseTemplate(std::string_view text, const std::string& file, const std::st
                    AssetRegistry* assets, Template& out, std::string& error) {
     DataReader reader(file, assets);
     bool ok = Guard(error, file, [&] {
-        YAML::Node doc = reader.Parse(text);
+        const DataNode& doc = reader.Parse(text);
         GameObject* root = reader.ReadObject(doc, doc.Mark(), nullptr, "", &name, 0);
         reader.ResolveRefs({root});
     });
@@ -102,7 +103,7 @@ bool ParseAsset(const AssetType& type, std::string_view text, const std::string&
     DataReader reader(file, assets);
     out.name = name;
     return Guard(error, file, [&] {
-        YAML::Node doc = reader.Parse(text);
+        const DataNode& doc = reader.Parse(text);
         std::string path = type.kind + ":" + name;
         if (!doc.IsMap()) reader.Fail(doc.Mark(), path, "a map of the fields of " + type.record()->name, DataReader::Describe(doc));
         reader.ReadRecordFields(*type.record(), type.recordOf(&out), doc, doc.Mark(), path, 0);
@@ -117,9 +118,9 @@ bool ParseBuildList(std::string_view text, const std::string& file, std::vector<
     DataReader reader(file, nullptr);
     std::vector<std::string> read;
     bool ok = Guard(error, file, [&] {
-        YAML::Node doc = reader.Parse(text);
+        const DataNode& doc = reader.Parse(text);
         bool given = false;
-        reader.ForEachEntry(doc, doc.Mark(), "", &kBuildKeys, [&](const std::string&, const YAML::Mark& m, const YAML::Node& v) {
+        reader.ForEachEntry(doc, doc.Mark(), "", &kBuildKeys, [&](const std::string&, const YAML::Mark& m, const DataNode& v) {
             given = true;
             YAML::Mark at = DataReader::MarkOf(v, m);
             reader.ReadValue(TypeOf<std::vector<std::string>>(), &read, v, at, "scenes", 0);

@@ -3,7 +3,8 @@
 
 #include "engine/data/internal/data_reader.h"
 
-#include <yaml-cpp/eventhandler.h>
+#include "engine/core/log.h"
+#include "engine/data/internal/data_cache.h"
 
 #include <algorithm>
 #include <cctype>
@@ -81,48 +82,17 @@ std::string WithNearest(const std::string& shown, std::string_view word, const s
     return near.empty() ? shown : shown + " (did you mean " + near + "?)";
 }
 
-namespace {
-
-// Counts documents without building them. yaml-cpp's LoadAll never ends on some inputs (a
-// lone ',' reads as endless empty documents), so documents are counted here, two at most.
-class DocumentCounter final : public YAML::EventHandler {
-public:
-    int documents = 0;
-    size_t nodes = 0;  // as written, each alias once
-    YAML::Mark secondStart;
-    void OnDocumentStart(const YAML::Mark& m) override {
-        if (++documents == 2) secondStart = m;
-    }
-    void OnDocumentEnd() override {}
-    void OnNull(const YAML::Mark&, YAML::anchor_t) override { ++nodes; }
-    void OnAlias(const YAML::Mark&, YAML::anchor_t) override { ++nodes; }
-    void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t, const std::string&) override { ++nodes; }
-    void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {
-        ++nodes;
-    }
-    void OnSequenceEnd() override {}
-    void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {
-        ++nodes;
-    }
-    void OnMapEnd() override {}
-};
-
-}  // namespace
-
-YAML::Node DataReader::Parse(std::string_view text) {
-    YAML::Node doc;
-    DocumentCounter counter;
+const DataNode& DataReader::Parse(std::string_view text) {
     if (text.size() > kMaxFileBytes)
         FailMessage(YAML::Mark(), "", "expected a file of at most " + std::to_string(kMaxFileBytes) + " bytes, found " +
                                           std::to_string(text.size()));
+    doc_ = std::make_unique<DataDocument>();
+    std::string problem;
+    // The tree baked at build time for exactly this text, when there is one.
+    if (DataCache::Load(DataCache::Directory(), text, *doc_, problem)) return Checked();
+    if (!problem.empty()) log::Warning(problem + "; reading " + file_ + " itself");
     try {
-        std::istringstream in{std::string(text)};
-        YAML::Parser parser(in);
-        if (parser.HandleNextDocument(counter)) parser.HandleNextDocument(counter);
-        if (counter.nodes > kMaxNodes)
-            FailMessage(YAML::Mark(), "", "expected a file of at most " + std::to_string(kMaxNodes) + " values, found " +
-                                              std::to_string(counter.nodes));
-        if (counter.documents < 2) doc = YAML::Load(std::string(text));
+        ParseYamlDocument(text, kMaxNodes, *doc_);
     } catch (const YAML::Exception& e) {
         YAML::Mark m = e.mark;
         if (m.line < 0) m = YAML::Mark();
@@ -140,9 +110,17 @@ YAML::Node DataReader::Parse(std::string_view text) {
         throw DataError(file_ + ":" + std::to_string(m.line + 1) + ":" + std::to_string(m.column + 1) +
                         ": YAML syntax: " + msg);
     }
-    if (counter.documents > 1) FailMessage(counter.secondStart, "", "expected one YAML document, found more");
-    if (!doc.IsDefined() || doc.IsNull()) FailMessage(YAML::Mark(), "", "expected a map, found an empty file");
-    return doc;
+    return Checked();
+}
+
+const DataNode& DataReader::Checked() {
+    if (doc_->written > kMaxNodes)
+        FailMessage(YAML::Mark(), "", "expected a file of at most " + std::to_string(kMaxNodes) + " values, found " +
+                                          std::to_string(doc_->written));
+    if (doc_->documents > 1) FailMessage(doc_->secondStart, "", "expected one YAML document, found more");
+    const DataNode& root = doc_->root();
+    if (!root.IsDefined() || root.IsNull()) FailMessage(YAML::Mark(), "", "expected a map, found an empty file");
+    return root;
 }
 
 void DataReader::FailMessage(const YAML::Mark& at, const std::string& path,
@@ -175,20 +153,20 @@ void DataReader::Fail(const YAML::Mark& at, const std::string& path, const std::
     FailMessage(at, path, "expected " + expected + ", found " + found);
 }
 
-std::string DataReader::Describe(const YAML::Node& node) {
-    switch (node.Type()) {
-        case YAML::NodeType::Scalar:
+std::string DataReader::Describe(const DataNode& node) {
+    switch (node.kind) {
+        case DataNode::Kind::Scalar:
             return "\"" + Clip(node.Scalar()) + "\"";
-        case YAML::NodeType::Sequence:
+        case DataNode::Kind::Sequence:
             return "a list of " + std::to_string(node.size());
-        case YAML::NodeType::Map:
+        case DataNode::Kind::Map:
             return "a map";
         default:
             return "nothing";
     }
 }
 
-YAML::Mark DataReader::MarkOf(const YAML::Node& value, const YAML::Mark& key) {
+YAML::Mark DataReader::MarkOf(const DataNode& value, const YAML::Mark& key) {
     if (!value.IsDefined() || value.IsNull()) return key;
     YAML::Mark m = value.Mark();
     return m.line < 0 ? key : m;
@@ -200,19 +178,19 @@ void DataReader::Spend(const YAML::Mark& at) {
                                 " values, found more (aliases repeated inside aliases?)");
 }
 
-void DataReader::CheckTag(const YAML::Node& node, const YAML::Mark& at, const std::string& path) const {
+void DataReader::CheckTag(const DataNode& node, const YAML::Mark& at, const std::string& path) const {
     const std::string& tag = node.Tag();
     if (!tag.empty() && tag != "?" && tag != "!") Fail(at, path, "a value without a YAML tag", "the tag " + Clip(tag));
 }
 
-std::string DataReader::Scalar(const YAML::Node& node, const YAML::Mark& at, const std::string& path,
+std::string DataReader::Scalar(const DataNode& node, const YAML::Mark& at, const std::string& path,
                                const std::string& expected) const {
     if (!node.IsScalar()) Fail(at, path, expected, Describe(node));
     CheckTag(node, at, path);
     return node.Scalar();
 }
 
-double DataReader::Number(const YAML::Node& node, const YAML::Mark& at, const std::string& path,
+double DataReader::Number(const DataNode& node, const YAML::Mark& at, const std::string& path,
                           const std::string& expected) const {
     std::string s = Scalar(node, at, path, expected);
     double v;
@@ -222,17 +200,17 @@ double DataReader::Number(const YAML::Node& node, const YAML::Mark& at, const st
     return v;
 }
 
-void DataReader::ReadFloats(const YAML::Node& node, const YAML::Mark& at, const std::string& path,
+void DataReader::ReadFloats(const DataNode& node, const YAML::Mark& at, const std::string& path,
                             float* out, size_t count, const std::string& expected) {
     if (!node.IsSequence() || node.size() != count) Fail(at, path, expected, Describe(node));
     for (size_t i = 0; i < count; ++i) {
         Spend(at);
-        const YAML::Node& e = node[i];
+        const DataNode& e = node[i];
         out[i] = static_cast<float>(Number(e, MarkOf(e, at), path + "[" + std::to_string(i) + "]", "a number"));
     }
 }
 
-void DataReader::ReadColor(const YAML::Node& node, const YAML::Mark& at, const std::string& path, Color& out) {
+void DataReader::ReadColor(const DataNode& node, const YAML::Mark& at, const std::string& path, Color& out) {
     const std::string expected = "a colour [r, g, b] or [r, g, b, a] from 0 to 1, or \"#rrggbb\"";
     if (node.IsScalar()) {
         CheckTag(node, at, path);
@@ -257,7 +235,7 @@ void DataReader::ReadColor(const YAML::Node& node, const YAML::Mark& at, const s
     out = Color(c[0], c[1], c[2], c[3]);
 }
 
-void DataReader::ReadValue(const TypeDesc& type, void* value, const YAML::Node& node,
+void DataReader::ReadValue(const TypeDesc& type, void* value, const DataNode& node,
                            const YAML::Mark& at, const std::string& path, int depth) {
     Spend(at);
     if (depth > kMaxDepth) FailMessage(at, path, "expected at most " + std::to_string(kMaxDepth) + " levels of nesting, found more");
@@ -346,7 +324,7 @@ void DataReader::ReadValue(const TypeDesc& type, void* value, const YAML::Node& 
             size_t n = node.size();
             type.resize(value, n);
             for (size_t i = 0; i < n; ++i) {
-                const YAML::Node& e = node[i];
+                const DataNode& e = node[i];
                 std::string p = path + "[" + std::to_string(i) + "]";
                 if (type.setBoolAt) {
                     bool b = false;
@@ -364,11 +342,11 @@ void DataReader::ReadValue(const TypeDesc& type, void* value, const YAML::Node& 
     }
 }
 
-void DataReader::ReadRecordFields(const TypeDesc& record, void* owner, const YAML::Node& node,
+void DataReader::ReadRecordFields(const TypeDesc& record, void* owner, const DataNode& node,
                                   const YAML::Mark& at, const std::string& path, int depth) {
     if (node.IsNull()) return;  // `Record:` with nothing under it: every field keeps its default
     if (!node.IsMap()) Fail(at, path, "a map of the fields of " + record.name, Describe(node));
-    ForEachEntry(node, at, path, nullptr, [&](const std::string& key, const YAML::Mark& keyMark, const YAML::Node& v) {
+    ForEachEntry(node, at, path, nullptr, [&](const std::string& key, const YAML::Mark& keyMark, const DataNode& v) {
         const FieldInfo* f = record.FindField(key);
         if (!f) {
             std::vector<std::string> names;
@@ -379,7 +357,7 @@ void DataReader::ReadRecordFields(const TypeDesc& record, void* owner, const YAM
     });
 }
 
-void DataReader::ReadReference(const TypeDesc& type, void* value, const YAML::Node& node,
+void DataReader::ReadReference(const TypeDesc& type, void* value, const DataNode& node,
                                const YAML::Mark& at, const std::string& path) {
     auto* ref = static_cast<RefBase*>(value);
     if (node.IsNull()) {
@@ -423,7 +401,7 @@ std::shared_ptr<const Asset> DataReader::FindAsset(const std::string& kind, cons
     Fail(at, path, "an existing " + kind, "\"" + Clip(written) + "\" (" + err + ")");
 }
 
-void DataReader::ReadAssetRef(const TypeDesc& type, void* value, const YAML::Node& node,
+void DataReader::ReadAssetRef(const TypeDesc& type, void* value, const DataNode& node,
                               const YAML::Mark& at, const std::string& path) {
     if (node.IsNull()) {
         type.setAsset(value, nullptr);

@@ -5,7 +5,9 @@
 
 #include "engine/core/component.h"
 
-#include <yaml-cpp/yaml.h>
+#include "engine/data/internal/data_node.h"
+
+#include <yaml-cpp/exceptions.h>
 
 #include <memory>
 #include <stdexcept>
@@ -28,13 +30,14 @@ public:
 
     const std::string& file() const { return file_; }
 
-    // The file's one document. Throws DataError on a syntax error or a second document.
-    YAML::Node Parse(std::string_view text);
+    // The file's one document, which lives as long as the reader. Throws DataError on a
+    // syntax error or a second document.
+    const DataNode& Parse(std::string_view text);
 
     // ---- objects ----
     // An object entry (a plain object or a template instance) with its children. The objects
     // made are world-less and owned by objects().
-    GameObject* ReadObject(const YAML::Node& node, const YAML::Mark& at, Transform* parent,
+    GameObject* ReadObject(const DataNode& node, const YAML::Mark& at, Transform* parent,
                            const std::string& parentPath, const std::string* defaultName, int depth);
     // Points the `@path` references read so far at the objects under `roots`.
     void ResolveRefs(const std::vector<GameObject*>& roots);
@@ -43,10 +46,10 @@ public:
     std::vector<std::shared_ptr<GameObject>>& objects() { return objects_; }
 
     // ---- values ----
-    void ReadValue(const TypeDesc& type, void* value, const YAML::Node& node, const YAML::Mark& at,
+    void ReadValue(const TypeDesc& type, void* value, const DataNode& node, const YAML::Mark& at,
                    const std::string& path, int depth);
     // The keys of `node` as fields of a record or component; unknown keys are refused.
-    void ReadRecordFields(const TypeDesc& record, void* owner, const YAML::Node& node,
+    void ReadRecordFields(const TypeDesc& record, void* owner, const DataNode& node,
                           const YAML::Mark& at, const std::string& path, int depth);
 
     // ---- errors ----
@@ -61,15 +64,15 @@ public:
     [[noreturn]] void FailUnknownClass(const YAML::Mark& at, const std::string& path, const std::string& expected,
                                        const std::string& name) const;
     // "the string "x"", "a list", "a map", "nothing".
-    static std::string Describe(const YAML::Node& node);
+    static std::string Describe(const DataNode& node);
     // Where a value is: its own mark, or its key's when it is empty (yaml-cpp gives empty
     // values no usable position).
-    static YAML::Mark MarkOf(const YAML::Node& value, const YAML::Mark& key);
+    static YAML::Mark MarkOf(const DataNode& value, const YAML::Mark& key);
 
     // Calls fn(keyName, keyMark, value) for each entry of a map, refusing duplicate and
     // non-text keys, and keys outside `allowed` when it is given.
     template <class Fn>
-    void ForEachEntry(const YAML::Node& map, const YAML::Mark& at, const std::string& path,
+    void ForEachEntry(const DataNode& map, const YAML::Mark& at, const std::string& path,
                       const std::vector<std::string_view>* allowed, Fn&& fn);
 
 private:
@@ -83,18 +86,20 @@ private:
         std::string text;
     };
 
+    // The document's root, once it is known to be one document of a size the reader takes.
+    const DataNode& Checked();
     void Spend(const YAML::Mark& at);
-    void CheckTag(const YAML::Node& node, const YAML::Mark& at, const std::string& path) const;
-    std::string Scalar(const YAML::Node& node, const YAML::Mark& at, const std::string& path,
+    void CheckTag(const DataNode& node, const YAML::Mark& at, const std::string& path) const;
+    std::string Scalar(const DataNode& node, const YAML::Mark& at, const std::string& path,
                        const std::string& expected) const;
-    double Number(const YAML::Node& node, const YAML::Mark& at, const std::string& path,
+    double Number(const DataNode& node, const YAML::Mark& at, const std::string& path,
                   const std::string& expected) const;
-    void ReadFloats(const YAML::Node& node, const YAML::Mark& at, const std::string& path,
+    void ReadFloats(const DataNode& node, const YAML::Mark& at, const std::string& path,
                     float* out, size_t count, const std::string& expected);
-    void ReadColor(const YAML::Node& node, const YAML::Mark& at, const std::string& path, Color& out);
-    void ReadReference(const TypeDesc& type, void* value, const YAML::Node& node,
+    void ReadColor(const DataNode& node, const YAML::Mark& at, const std::string& path, Color& out);
+    void ReadReference(const TypeDesc& type, void* value, const DataNode& node,
                        const YAML::Mark& at, const std::string& path);
-    void ReadAssetRef(const TypeDesc& type, void* value, const YAML::Node& node,
+    void ReadAssetRef(const TypeDesc& type, void* value, const DataNode& node,
                       const YAML::Mark& at, const std::string& path);
     std::shared_ptr<const Asset> FindAsset(const std::string& kind, const std::string& name,
                                            const YAML::Mark& at, const std::string& path,
@@ -102,16 +107,16 @@ private:
 
     GameObject* MakeObject(const std::string& name, Transform* parent);
     GameObject* CloneTemplate(const Template& t, Transform* parent);
-    void ReadTransform(GameObject& o, const YAML::Node& node, const YAML::Mark& at,
+    void ReadTransform(GameObject& o, const DataNode& node, const YAML::Mark& at,
                        const std::string& path);
     // With `overridesOnly` each entry overrides a component already on `o`, which error
     // messages call `overridden` ("template Squad's root") and `holder` ("the root").
-    void ReadComponents(GameObject& o, const YAML::Node& node, const YAML::Mark& at,
+    void ReadComponents(GameObject& o, const DataNode& node, const YAML::Mark& at,
                         const std::string& path, bool overridesOnly, const std::string& overridden,
                         const char* holder, int depth);
     // Where each field of a component was written: its mark and value.
-    using FieldMarks = std::unordered_map<std::string, std::pair<YAML::Mark, YAML::Node>>;
-    void ReadFields(const ClassInfo& cls, Component& comp, const YAML::Node& fields, const YAML::Mark& classMark,
+    using FieldMarks = std::unordered_map<std::string, std::pair<YAML::Mark, const DataNode*>>;
+    void ReadFields(const ClassInfo& cls, Component& comp, const DataNode& fields, const YAML::Mark& classMark,
                     const std::string& prefix, int depth, FieldMarks* written = nullptr);
 
     std::string file_;
@@ -119,6 +124,7 @@ private:
     std::vector<std::shared_ptr<GameObject>> objects_;
     std::vector<PendingRef> pending_;
     size_t budget_ = 0;
+    std::unique_ptr<DataDocument> doc_;
 };
 
 // Copies an object tree: into `world` (world != null) or as world-less objects appended to
@@ -136,14 +142,13 @@ std::string Nearest(std::string_view word, const std::vector<std::string>& candi
 std::string WithNearest(const std::string& shown, std::string_view word, const std::vector<std::string>& candidates);
 
 template <class Fn>
-void DataReader::ForEachEntry(const YAML::Node& map, const YAML::Mark& at, const std::string& path,
+void DataReader::ForEachEntry(const DataNode& map, const YAML::Mark& at, const std::string& path,
                               const std::vector<std::string_view>* allowed, Fn&& fn) {
     if (!map.IsMap()) Fail(MarkOf(map, at), path, "a map", Describe(map));
     std::vector<std::string> seen;
-    for (auto entry : map) {
-        // Copies: yaml-cpp's iterator hands out a proxy that dies with the expression.
-        YAML::Node key = entry.first;
-        YAML::Node value = entry.second;
+    for (size_t i = 0; i < map.size(); ++i) {
+        const DataNode& key = map.key(i);
+        const DataNode& value = map.value(i);
         if (!key.IsScalar()) Fail(key.Mark(), path, "a name as key", Describe(key));
         const std::string& name = key.Scalar();
         for (auto& s : seen)

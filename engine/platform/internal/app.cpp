@@ -12,12 +12,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <vector>
 
 namespace engine::platform {
@@ -35,6 +37,9 @@ std::vector<std::function<void(World&)>>& Starters() {
 }
 
 App* gApp = nullptr;
+
+// As near the program's start as static initialisation gets (after the dynamic linker).
+const std::chrono::steady_clock::time_point gProgramStart = std::chrono::steady_clock::now();
 
 // FNV-1a of the world's dump: the same JSON --dump writes, so two runs whose hashes agree on
 // every line also agree field by field.
@@ -171,6 +176,16 @@ void App::Resize(int w, int h) {
     }
 }
 
+void App::StartupTime(const char* step) const {
+    if (!options_.startupTimes) return;
+    auto now = std::chrono::steady_clock::now();
+    // The clock reading lets a tool that started the process add the time before static
+    // initialisation (loading the program and its libraries).
+    std::fprintf(stderr, "startup: %s at %.1f ms (clock %.6f s)\n", step,
+                 std::chrono::duration<double, std::milli>(now - gProgramStart).count(),
+                 std::chrono::duration<double>(now.time_since_epoch()).count());
+}
+
 void App::ToggleFullscreen() {
     Uint32 f = SDL_GetWindowFlags(window_);
     SDL_SetWindowFullscreen(window_, (f & SDL_WINDOW_FULLSCREEN_DESKTOP) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -237,25 +252,27 @@ int App::Run() {
         log::Error(std::string("landfall: ") + SDL_GetError());
         return 1;
     }
-    if (wantGL && !StartVideo(error)) {
-        log::Error("landfall: " + error);
-        return 1;
-    }
 
+    // Modules that need no window start first; the rest once the window and context exist.
+    // Stopping runs in the reverse of the sorted order either way.
     auto& mods = Modules();
-    std::stable_sort(mods.begin(), mods.end(), [](const Module& a, const Module& b) { return a.order < b.order; });
-    for (auto& m : mods) {
-        if (m.start && !m.start(*this, error)) {
-            log::Error("landfall: " + error);
-            return 2;
-        }
-    }
+    std::stable_sort(mods.begin(), mods.end(), [](const Module& a, const Module& b) {
+        return a.beforeVideo != b.beforeVideo ? a.beforeVideo : a.order < b.order;
+    });
+    auto startModules = [&](bool beforeVideo) {
+        for (auto& m : mods)
+            if (m.beforeVideo == beforeVideo && m.start) {
+                if (!m.start(*this, error)) {
+                    log::Error("landfall: " + error);
+                    return false;
+                }
+                StartupTime((std::string("module ") + m.name).c_str());
+            }
+        return true;
+    };
+    if (!startModules(true)) return 2;
 
     World& w = *world_;
-    for (auto& start : Starters()) start(w);
-    // A run on a fixed frame time is deterministic for a seed: a background load then finishes
-    // reading in the frame after it was asked for, however long the reading takes.
-    if (options_.headless || options_.dtGiven) w.scenes.SetWaitForReads(true);
     std::string first = options_.scene;
     if (first.empty()) {
         if (w.scenes.buildList().empty()) {
@@ -264,11 +281,33 @@ int App::Run() {
         }
         first = w.scenes.buildList().front();
     }
+    // The first scene is read on a loading thread while the window and the GL context are made,
+    // and the modules prepare what they can.
+    w.scenes.ReadAhead(first);
+    std::vector<std::future<void>> preparing;
+    for (auto& m : mods)
+        if (m.prepare) preparing.push_back(std::async(std::launch::async, [this, &m] { m.prepare(*this); }));
+
+    const bool videoStarted = !wantGL || StartVideo(error);
+    for (auto& p : preparing) p.get();
+    if (!videoStarted) {
+        log::Error("landfall: " + error);
+        return 1;
+    }
+    StartupTime("window and GL context");
+    if (!startModules(false)) return 2;
+    StartupTime("modules");
+
+    for (auto& start : Starters()) start(w);
+    // A run on a fixed frame time is deterministic for a seed: a background load then finishes
+    // reading in the frame after it was asked for, however long the reading takes.
+    if (options_.headless || options_.dtGiven) w.scenes.SetWaitForReads(true);
     if (!w.scenes.LoadSceneNow(first, error)) {
         // Data file errors start with file:line:column, so that editors can jump to them.
         log::Error(error);
         return 2;
     }
+    StartupTime("first scene read and built");
 
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -311,6 +350,7 @@ int App::Run() {
         if (glContext_) pacer_.EndFrame();
         CapFrameRate(frameStart);
         if (observer_) observer_(*this);
+        if (frame_ == 1) StartupTime("first frame");
     }
 
     if (!options_.screenshot.empty() && frame_ == 0 && !WriteScreenshot(options_.screenshot, error)) {

@@ -36,6 +36,12 @@ struct Module {
     std::function<bool(App&, std::string& error)> start;
     // Called before the world is torn down.
     std::function<void(App&)> stop;
+    // Needs no window and no GL context: started before they are made, so that the first
+    // scene is read while the window opens.
+    bool beforeVideo = false;
+    // Work of the module that touches no world and no window (opening files, say): run on a
+    // thread of its own while the window and the GL context are made; `start` follows it.
+    std::function<void(App&)> prepare;
 };
 
 // Registers a module; use from a static initialiser.
@@ -80,6 +86,8 @@ private:
     void Resize(int w, int h);
     bool WriteScreenshot(const std::string& path, std::string& error);
     void ToggleFullscreen();
+    // With --startup-times: how long after the program started `step` ended.
+    void StartupTime(const char* step) const;
 
     Options options_;
     std::unique_ptr<World> world_;

@@ -47,7 +47,9 @@ const char* UsageText() {
            "  --replay FILE         play back recorded input\n"
            "  --ads BACKEND         adverts: unsupported (default), local (the game's own card), test\n"
            "  --bake-nav DIR        bake the navigation mesh of every scene of the build list into DIR\n"
+           "  --bake-data DIR       parse every data file of the assets folder into DIR (the data cache)\n"
            "  --log                 print engine events\n"
+           "  --startup-times       print when each start-up step ends and the first frame is done\n"
            "  --dev                 development keys: Space takes 10 health, H 10 mental health\n"
            "  --bot                 an automated player plays the whole game by touches, then quits\n"
            "  --bot-shots DIR       with --bot: a PNG at each phase and conversation, into DIR\n"
@@ -71,6 +73,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.headless = true;
         } else if (a == "--log") {
             o.log = true;
+        } else if (a == "--startup-times") {
+            o.startupTimes = true;
         } else if (a == "--dev") {
             o.dev = true;
         } else if (a == "--bot") {
@@ -155,6 +159,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.ads = v;
         } else if (a == "--bake-nav") {
             if (!value(o.bakeNav)) return false;
+        } else if (a == "--bake-data") {
+            if (!value(o.bakeData)) return false;
         } else {
             error = "unknown option \"" + a + "\" (see --help)";
             return false;

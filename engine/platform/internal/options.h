@@ -25,7 +25,9 @@ struct Options {
     std::string replay;             // recorded input to play back
     std::string ads = "unsupported";  // advertising back end: unsupported, local or test
     std::string bakeNav;            // bake the build list's navigation meshes into this directory
+    std::string bakeData;           // parse every data file into this directory (the data cache)
     bool log = false;
+    bool startupTimes = false;      // print when each start-up step ends, to stderr
     bool dev = false;               // development keys (Space: a hit, H: a fright)
     bool help = false;
     bool bot = false;               // the automated player plays (game/bot)

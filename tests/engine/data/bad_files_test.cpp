@@ -1,11 +1,16 @@
 // Every fault a data file can have is refused with file:line:column, the field's path, what
 // was expected and what was found; nothing is half-loaded.
 
+#include "engine/data/internal/data_cache.h"
 #include "engine/data/internal/data_files.h"
 #include "engine/data/internal/yaml_scene_source.h"
 #include "tests/engine/data/data_probe.h"
 
 #include <gtest/gtest.h>
+#include <yaml-cpp/exceptions.h>
+
+#include <cstdint>
+#include <filesystem>
 
 namespace {
 
@@ -171,6 +176,34 @@ class BadFileTest : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(BadFileTest, IsRefusedWithItsPositionPathAndExpectation) {
     EXPECT_EQ(Refused(GetParam().text), GetParam().message);
+}
+
+// The same texts read back from trees cached for them: not a character of the message changes.
+// A text the YAML parser refuses has no tree, and is parsed (and refused) as before.
+TEST_P(BadFileTest, IsRefusedTheSameWayFromItsCachedTree) {
+    // One folder per case: ctest runs the cases side by side.
+    const std::string dir = ::testing::TempDir() + "bad_files_cache_" +
+                            ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(dir);
+    const std::string text = GetParam().text;
+    engine::DataDocument doc;
+    bool parses = true;
+    try {
+        engine::ParseYamlDocument(text, SIZE_MAX, doc);
+    } catch (const YAML::Exception&) {
+        parses = false;
+    }
+    std::string error;
+    if (parses) {
+        ASSERT_TRUE(engine::DataCache::Store(dir, text, doc, error)) << error;
+    }
+    engine::DataCache::SetDirectory(dir);
+    const std::string message = Refused(text);
+    engine::DataCache::SetDirectory("");
+    EXPECT_EQ(message, GetParam().message);
+    engine::DataDocument cached;
+    EXPECT_EQ(engine::DataCache::Load(dir, text, cached, error), parses);
+    std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadFileTest, ::testing::ValuesIn(kBadFiles),

@@ -1,0 +1,122 @@
+// Samples baked at build time: a clip whose recipe has a file reads it (and gets exactly what
+// synthesis makes), another recipe does not, and a damaged file is refused with a warning and
+// the clip synthesised.
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::AudioClip;
+
+std::shared_ptr<AudioClip> Clip(float frequency) {
+    auto c = std::make_shared<AudioClip>();
+    c->name = "Probe";
+    c->length = 0.5f;
+    c->sampleRate = 8000;
+    engine::SoundVoice v;
+    v.wave = engine::Waveform::Triangle;
+    v.frequency = frequency;
+    v.decay = 0.1f;
+    c->voices.push_back(v);
+    std::string error;
+    EXPECT_TRUE(c->OnLoaded(error)) << error;
+    return c;
+}
+
+std::string Bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class BakedSoundTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = ::testing::TempDir() + "baked_sound_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(dir);
+        AudioClip::SetBakedDirectory("-");
+    }
+    void TearDown() override {
+        AudioClip::SetBakedDirectory("");
+        engine::log::SetSink(nullptr);
+        fs::remove_all(dir);
+    }
+    std::string dir;
+};
+
+TEST_F(BakedSoundTest, AClipReadsTheSamplesBakedForItsRecipe) {
+    auto made = Clip(440);
+    bool written = false;
+    std::string error;
+    ASSERT_TRUE(made->StoreBaked(dir, written, error)) << error;
+    EXPECT_TRUE(written);
+    ASSERT_TRUE(made->StoreBaked(dir, written, error)) << error;
+    EXPECT_FALSE(written) << "a file that already holds the samples is left alone";
+
+    // A file whose first sample is changed (its checksum made again) shows that the samples
+    // come from the file.
+    const fs::path file = fs::path(dir) / made->BakedFileName();
+    std::string bytes = Bytes(file);
+    const size_t firstSample = 28;
+    bytes[firstSample] ^= 0x10;
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i + 8 < bytes.size(); ++i) {
+        h ^= static_cast<unsigned char>(bytes[i]);
+        h *= 1099511628211ull;
+    }
+    std::memcpy(bytes.data() + bytes.size() - 8, &h, 8);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    AudioClip::SetBakedDirectory(dir);
+    auto read = Clip(440);
+    std::vector<int16_t> expected = made->samples();
+    expected[0] = static_cast<int16_t>(expected[0] ^ 0x10);
+    EXPECT_EQ(read->samples(), expected);
+    auto other = Clip(220);
+    EXPECT_NE(other->BakedFileName(), made->BakedFileName());
+    AudioClip::SetBakedDirectory("-");
+    EXPECT_EQ(other->samples(), Clip(220)->samples()) << "a recipe with no file is synthesised";
+}
+
+TEST_F(BakedSoundTest, ADamagedFileIsRefusedAndTheClipSynthesised) {
+    auto made = Clip(440);
+    bool written = false;
+    std::string error;
+    ASSERT_TRUE(made->StoreBaked(dir, written, error)) << error;
+    const fs::path file = fs::path(dir) / made->BakedFileName();
+    const std::string good = Bytes(file);
+    struct Damage {
+        const char* what;
+        std::string bytes;
+        const char* why;
+    } damages[] = {
+        {"cut short", good.substr(0, good.size() - 9), "it is not as long as the clip"},
+        {"a sample changed", [&] { std::string b = good; b[40] ^= 1; return b; }(), "its checksum does not match"},
+        {"another format", [&] { std::string b = good; b[6] = '0'; return b; }(), "not a baked sound of this version"},
+    };
+    for (const Damage& d : damages) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << d.bytes;
+        std::vector<std::string> warnings;
+        engine::log::SetSink([&](engine::log::Level level, std::string_view m) {
+            if (level == engine::log::Level::Warning) warnings.emplace_back(m);
+        });
+        AudioClip::SetBakedDirectory(dir);
+        auto clip = Clip(440);
+        EXPECT_EQ(clip->samples(), made->samples()) << d.what;
+        AudioClip::SetBakedDirectory("-");
+        engine::log::SetSink(nullptr);
+        ASSERT_EQ(warnings.size(), 1u) << d.what;
+        EXPECT_EQ(warnings[0], "baked sound " + file.string() + " is damaged (" + d.why +
+                                   "); synthesising clip:Probe instead")
+            << d.what;
+    }
+}
+
+}  // namespace
