@@ -242,8 +242,18 @@ void Bot::PlayMission() {
         wasDead_ = p && p->dead;
         if (wasDead_) {
             ++deaths_;
+            diedAt_ = Now();
             std::printf("bot: died at %.1f s\n", Now());
         }
+    }
+    if (wasDead_ && Now() - diedAt_ > 30) {
+        // The carry to a squad rifleman takes seconds: with none left the player stays dead, and
+        // the way on is a fresh start, which resumes at the stored phase.
+        std::printf("bot: gave up after %.0f s of game time in phase %d: no squad rifleman left\n", Now(),
+                    Phases::phase);
+        finished_ = true;
+        world_.RequestQuit();
+        return;
     }
     if (!alive || Fade::alphaVal > 0.9f || p->moveSpeed <= 0) {
         if (trace_ && Now() - lastTrace_ > 3) {
@@ -348,7 +358,7 @@ void Bot::PlayMission() {
             return;
         }
         // On him to a fraction of the gun's spread, so that a burst is not wasted on cover.
-        if (LookAt(*p, yaw, pitch, 0.3f) && Now() >= fireRest_ && fr.width > 0) {
+        if (LookAt(*p, yaw, pitch, 0.1f) && Now() >= fireRest_ && fr.width > 0) {
             Up(kLookFinger, {-1000, -1000});
             Down(kFireFinger, fire);
             fireUntil_ = Now() + 0.7f;
@@ -391,11 +401,10 @@ void Bot::PlayMission() {
                 if (auto* turret = target->parent()->gameObject().GetComponent<Turret>()) {
                     if (standoffFor_ != target) {
                         standoffFor_ = target;
-                        FindStandoffs(*p, target->gameObject());
+                        FindStandoffs(*p, target->gameObject(), turret->playerIsTarget);
                     }
                     if (!standoffs_.empty()) goal = standoffs_[standoff_ % standoffs_.size()];
                     gunner = true;
-                    (void)turret;
                 }
             goalObject = target;
         } else {
@@ -529,7 +538,7 @@ Vec3 Bot::NextCorner(Vec3 from, Vec3 goal) {
     return path_.front();
 }
 
-void Bot::FindStandoffs(PlayerController& p, engine::GameObject& gunner) {
+void Bot::FindStandoffs(PlayerController& p, engine::GameObject& gunner, bool sweepsPlayer) {
     standoffs_.clear();
     const Vec3 at = p.transform().position();
     const Vec3 eye = p.cam ? p.cam->position() : at + Vec3(0, 1.6f, 0);
@@ -540,12 +549,17 @@ void Bot::FindStandoffs(PlayerController& p, engine::GameObject& gunner) {
     for (float r : {9.0f, 15.0f, 22.0f, 30.0f, 40.0f, 52.0f})
         for (int i = 0; i < 16; ++i) {
             const float a = static_cast<float>(i) * kPi / 8;
-            Vec3 place;
-            if (!engine::NavMesh::SamplePosition(centre + Vec3(std::sin(a), 0, std::cos(a)) * r, place, 3)) continue;
+            // The ground below or above the point at the gunner's height, then the walkable
+            // place nearest it.
+            Vec3 place = centre + Vec3(std::sin(a), 0, std::cos(a)) * r;
+            engine::RaycastHit below;
+            if (engine::Physics::Raycast(place + Vec3(0, 40, 0), Vec3(0, -1, 0), &below, 80)) place = below.point;
+            if (!engine::NavMesh::SamplePosition(place, place, 3)) continue;
             Vec3 aim;
             if (!Visible(place + Vec3(0, eyeHeight, 0), gunner, aim)) continue;
-            // Nearer the bot first, and a little nearer the gunner (the spread is smaller).
-            found.push_back({Flat(place - at) + r, place});
+            // Nearer the bot first; a nest's gunner from close by, a bunker's gun that sweeps
+            // the player from as far off as he shows (the scope has no spread).
+            found.push_back({Flat(place - at) + (sweepsPlayer ? -r : r), place});
         }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& f : found) standoffs_.push_back(f.second);
@@ -614,7 +628,9 @@ Vec3 Bot::ChoosePickup(PlayerController& p, bool& found) {
     found = false;
     if (p.health > p.maxHealth * 0.5f) return {};
     Vec3 at = p.transform().position(), best{0};
-    float bestD = 25;
+    // Far enough to walk back to the last one passed: the kits stand at the shingle, the draw
+    // mouth and the aid station.
+    float bestD = 70;
     for (auto* kit : world_.FindObjectsOfType<medkit>()) {
         float d = glm::length(kit->transform().position() - at);
         if (d < bestD) best = kit->transform().position(), bestD = d, found = true;

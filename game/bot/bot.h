@@ -60,7 +60,7 @@ private:
     engine::GameObject* ChooseEnemy(PlayerController& p);
     engine::Vec3 ChoosePickup(PlayerController& p, bool& found);
     // Whether any of the target is in sight from `eye`, and where to aim at it.
-    void FindStandoffs(PlayerController& p, engine::GameObject& gunner);
+    void FindStandoffs(PlayerController& p, engine::GameObject& gunner, bool sweepsPlayer);
     bool Visible(engine::Vec3 eye, engine::GameObject& target, engine::Vec3& aim) const;
     float Next01();
 
@@ -110,6 +110,7 @@ private:
     int shots_ = 0;
     int deaths_ = 0;
     bool wasDead_ = false;
+    float diedAt_ = 0;
     unsigned rng_ = 12345;
     bool trace_ = false;
     bool again_ = false;  // LANDFALL_BOT_AGAIN: plays the game again and again, for soak runs
