@@ -32,6 +32,8 @@ using engine::Vec3;
 constexpr float kPi = 3.14159265f;
 // Beyond this the bot leaves an enemy alone; the riflemen fire from 30 m.
 constexpr float kFightRange = 45;
+// The gunners of a destruction objective are fought from as far as the places found for them.
+constexpr float kGunnerRange = 60;
 // A goal that the bot came no closer to for this long is walked around.
 constexpr float kStall = 12;
 // The whole game, menu to menu, takes about eight minutes; past this the bot gives up.
@@ -358,7 +360,9 @@ void Bot::PlayMission() {
             return;
         }
         // On him to a fraction of the gun's spread, so that a burst is not wasted on cover.
-        if (LookAt(*p, yaw, pitch, 0.1f) && Now() >= fireRest_ && fr.width > 0) {
+        // Far off, what shows of a gunner through a slit is a few centimetres: a finer aim.
+        const float tolerance = glm::length(to) > 30 ? 0.05f : 0.1f;
+        if (LookAt(*p, yaw, pitch, tolerance) && Now() >= fireRest_ && fr.width > 0) {
             Up(kLookFinger, {-1000, -1000});
             Down(kFireFinger, fire);
             fireUntil_ = Now() + 0.7f;
@@ -605,21 +609,31 @@ bool Bot::Visible(Vec3 eye, engine::GameObject& target, Vec3& aim) const {
 engine::GameObject* Bot::ChooseEnemy(PlayerController& p) {
     const Vec3 eye = p.cam ? p.cam->position() : p.transform().position() + Vec3(0, 1.6f, 0);
     engine::GameObject* best = nullptr;
-    float bestD = kFightRange;
+    float bestD = kGunnerRange;
     std::erase_if(ignored_, [](const auto& i) { return !i.first || Now() > i.second; });
-    auto consider = [&](engine::GameObject& o) {
+    // Gunners count only while the compass's destruction objective lists them: one killed at
+    // any other time is replaced within 20 s, and the bot would stand in his gun's fire for
+    // ever. The listed ones are fought from the places found in sight of them, out to 60 m.
+    std::vector<const engine::GameObject*> listed;
+    auto* compass = world_.FindObjectOfType<Compass>();
+    if (compass && compass->target)
+        if (auto* k = compass->target->gameObject().GetComponent<KillObjectives>())
+            for (auto& o : k->objectsToBeDestroyed)
+                if (o) listed.push_back(o.get());
+    auto consider = [&](engine::GameObject& o, float range) {
         for (const auto& i : ignored_)
             if (i.first.get() == &o) return;
         float d = glm::length(o.transform().position() - eye);
         Vec3 aim;
-        if (d < bestD && Visible(eye, o, aim)) best = &o, bestD = d, aim_ = aim;
+        if (d < std::min(bestD, range) && Visible(eye, o, aim)) best = &o, bestD = d, aim_ = aim;
     };
     for (auto* e : world_.FindObjectsOfType<Enemies>())
-        if (!e->dead) consider(e->gameObject());
+        if (!e->dead) consider(e->gameObject(), kFightRange);
     for (auto* t : world_.FindObjectsOfType<Turret>())
-        if (t->user && t->user->activeInHierarchy()) {
+        if (t->user && t->user->activeInHierarchy() &&
+            std::find(listed.begin(), listed.end(), t->user.get()) != listed.end()) {
             auto* crew = t->user->GetComponent<Entity>();
-            if (!crew || !crew->dead) consider(*t->user);
+            if (!crew || !crew->dead) consider(*t->user, kGunnerRange);
         }
     return best;
 }
@@ -628,9 +642,9 @@ Vec3 Bot::ChoosePickup(PlayerController& p, bool& found) {
     found = false;
     if (p.health > p.maxHealth * 0.5f) return {};
     Vec3 at = p.transform().position(), best{0};
-    // Far enough to walk back to the last one passed: the kits stand at the shingle, the draw
-    // mouth and the aid station.
-    float bestD = 70;
+    // Near ones below half health; badly hurt, far enough to walk back to the last one passed
+    // (the kits stand at the shingle, the draw mouth and the aid station).
+    float bestD = p.health > p.maxHealth * 0.3f ? 40.0f : 120.0f;
     for (auto* kit : world_.FindObjectsOfType<medkit>()) {
         float d = glm::length(kit->transform().position() - at);
         if (d < bestD) best = kit->transform().position(), bestD = d, found = true;
