@@ -347,7 +347,10 @@ void Bot::PlayMission() {
         // An empty magazine: the sights (the scope) lowered, since the reload waits for
         // that, until the hands have refilled it.
         if (p->currentGun && p->currentGun->currentAmmoInMag == 0) {
-            if (p->aiming && !F(kLookFinger).down) {
+            if (F(kLookFinger).down) {
+                Up(kLookFinger, {-1000, -1000});
+                lookPlayer_ = nullptr;
+            } else if (p->aiming) {
                 engine::Rect ar = p->aimButton();
                 Tap({ar.x + ar.width / 2, H - (ar.y + ar.height / 2)}, 0.5f);
             }
