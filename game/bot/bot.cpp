@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -31,6 +32,8 @@ using engine::Vec3;
 constexpr float kPi = 3.14159265f;
 // Beyond this the bot leaves an enemy alone; the riflemen fire from 30 m.
 constexpr float kFightRange = 45;
+// The gunners of a destruction objective are fought from as far as the places found for them.
+constexpr float kGunnerRange = 60;
 // A goal that the bot came no closer to for this long is walked around.
 constexpr float kStall = 12;
 // The whole game, menu to menu, takes about eight minutes; past this the bot gives up.
@@ -45,13 +48,15 @@ float Wrap180(float a) {
 float Flat(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 float Now() { return engine::Time::time(); }
 
-Vec3 AimPoint(engine::GameObject& o) {
-    // The upper chest: over the sandbags a kneeling gunner shows little more than that.
+// Heights on a target's collider, as fractions of its half height from its centre.
+constexpr float kAimHeights[] = {0.8f, 0.65f, 0.45f, 0.2f, -0.1f, -0.35f, -0.6f};
+
+Vec3 AimPoint(engine::GameObject& o, float height) {
     if (auto* c = o.GetComponentInChildren<engine::Collider>()) {
         const engine::Bounds b = c->bounds();
-        return b.center + Vec3(0, b.extents.y * 0.6f, 0);
+        return b.center + Vec3(0, b.extents.y * height, 0);
     }
-    return o.transform().position() + Vec3(0, 1.2f, 0);
+    return o.transform().position() + Vec3(0, 1.0f + 0.8f * height, 0);
 }
 
 [[maybe_unused]] const bool kRegistered = engine::platform::RegisterGameStarter([](engine::World& world) {
@@ -68,6 +73,7 @@ Vec3 AimPoint(engine::GameObject& o) {
 Bot::Bot(engine::World& world, std::string shotsDir) : world_(world), shotsDir_(std::move(shotsDir)) {
     realStart_ = std::chrono::steady_clock::now();
     trace_ = std::getenv("LANDFALL_BOT_TRACE") != nullptr;
+    again_ = std::getenv("LANDFALL_BOT_AGAIN") != nullptr;
     // Its lines are progress: each reaches a pipe or a file as it is written.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (!shotsDir_.empty()) std::filesystem::create_directories(shotsDir_);
@@ -97,6 +103,8 @@ void Bot::LiftAll() {
 }
 
 bool Bot::Tap(Vec2 p, float spacing) {
+    // A HUD rectangle not laid out yet is all zeros: its middle would be the pause button's.
+    if (p.x <= 0 || p.y >= world_.screen.height) return false;
     if (F(kTapFinger).down || engine::Time::unscaledTime() - lastTap_ < spacing) return false;
     lastTap_ = engine::Time::unscaledTime();
     Down(kTapFinger, p);
@@ -122,7 +130,13 @@ void Bot::Touches(std::vector<engine::TouchEvent>& out) {
         LiftAll();
     }
     if (engine::Prefs::GetString("Finished") == "True") sawFinished_ = true;
-    if (Now() > kGiveUp) {
+    if (again_ && Now() - lastClock_ >= 60) {
+        // Progress for a long run: game time against real time.
+        lastClock_ = Now();
+        const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - realStart_).count();
+        std::printf("bot: clock: %.0f s of game time, %.1f s real\n", Now(), real);
+    }
+    if (Now() - roundStart_ > kGiveUp) {
         std::printf("bot: gave up after %.0f s of game time in phase %d\n", Now(), Phases::phase);
         finished_ = true;
         world_.RequestQuit();
@@ -158,12 +172,22 @@ void Bot::PlayMenu() {
 }
 
 void Bot::Finish() {
-    finished_ = true;
     const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - realStart_).count();
     std::printf("bot: finished: %.1f s of game time, %.1f s real, %.1f times real time, %d deaths\n", Now(), real,
                 real > 0 ? Now() / real : 0.0, deaths_);
     std::fflush(stdout);
-    world_.RequestQuit();
+    if (!again_) {
+        finished_ = true;
+        world_.RequestQuit();
+        return;
+    }
+    // Once more from the menu: the closing sequence has cleared the store, so Play starts anew.
+    sawMission_ = sawFinished_ = false;
+    finishAt_ = -1;
+    lastPhase_ = -1;
+    lastConversation_ = nullptr;
+    goalObject_ = standoffFor_ = nullptr;
+    roundStart_ = Now();
 }
 
 void Bot::Shot(const std::string& what) {
@@ -181,6 +205,17 @@ void Bot::PlayMission() {
     if (missionStart_ < 0) missionStart_ = Now();
     const int W = world_.screen.width, H = world_.screen.height;
 
+    if (trace_ && engine::Time::unscaledTime() - lastState_ > 5) {
+        lastState_ = engine::Time::unscaledTime();
+        PlayerController* p = world_.FindObjectOfType<PlayerController>();
+        const bool alive = p && p->isActiveAndEnabled() && !p->dead;
+        auto* compass = world_.FindObjectOfType<Compass>();
+        std::printf("bot: state: %.1f s (%.1f real) scale %.2f player %d alive %d fade %.2f speed %.1f memento %d mind %.0f "
+                    "wading %d enemy %s compass %s\n",
+                    Now(), engine::Time::unscaledTime(), engine::Time::timeScale(), p != nullptr, alive, Fade::alphaVal, p ? p->moveSpeed : 0.0f, p && p->lookingAtMemento,
+                    PlayerController::mentalHealth, p && p->handAnim && p->handAnim->GetBool("InWater"),
+                    enemy_ ? enemy_->name().c_str() : "-", compass && compass->target ? compass->target->gameObject().name().c_str() : "-");
+    }
     // A conversation waits for its continue button.
     for (auto* point : world_.FindObjectsOfType<ObjectiveObjects>()) {
         if (!point->showing) continue;
@@ -205,20 +240,22 @@ void Bot::PlayMission() {
 
     PlayerController* p = world_.FindObjectOfType<PlayerController>();
     const bool alive = p && p->isActiveAndEnabled() && !p->dead;
-    if (trace_ && Now() - lastState_ > 5) {
-        lastState_ = Now();
-        auto* compass = world_.FindObjectOfType<Compass>();
-        std::printf("bot: state: player %d alive %d fade %.2f speed %.1f memento %d mind %.0f enemy %s compass %s\n",
-                    p != nullptr, alive, Fade::alphaVal, p ? p->moveSpeed : 0.0f, p && p->lookingAtMemento,
-                    PlayerController::mentalHealth, enemy_ ? enemy_->name().c_str() : "-",
-                    compass && compass->target ? compass->target->gameObject().name().c_str() : "-");
-    }
     if (wasDead_ != (p && p->dead)) {
         wasDead_ = p && p->dead;
         if (wasDead_) {
             ++deaths_;
+            diedAt_ = Now();
             std::printf("bot: died at %.1f s\n", Now());
         }
+    }
+    if (wasDead_ && Now() - diedAt_ > 30) {
+        // The carry to a squad rifleman takes seconds: with none left the player stays dead, and
+        // the way on is a fresh start, which resumes at the stored phase.
+        std::printf("bot: gave up after %.0f s of game time in phase %d: no squad rifleman left\n", Now(),
+                    Phases::phase);
+        finished_ = true;
+        world_.RequestQuit();
+        return;
     }
     if (!alive || Fade::alphaVal > 0.9f || p->moveSpeed <= 0) {
         if (trace_ && Now() - lastTrace_ > 3) {
@@ -251,7 +288,8 @@ void Bot::PlayMission() {
             Tap(memento, 1);
         } else if (p->lookingAtMemento || PlayerController::mentalHealth < 12) {
             StopWalking();
-            if (!p->lookingAtMemento) Tap(memento, 1);
+            if (!p->lookingAtMemento && Tap(memento, 1) && trace_)
+                std::printf("bot: memento raised at %.1f s, mind %.0f\n", Now(), PlayerController::mentalHealth);
             return;
         }
     }
@@ -266,7 +304,7 @@ void Bot::PlayMission() {
         if (e != enemy_.get()) enemySince_ = Now();
         // One that a long while of bursts did not bring down is behind something the bot
         // cannot see: left alone for a while, and found from elsewhere.
-        if (e && Now() - enemySince_ > 8) {
+        if (e && Now() - enemySince_ > 12) {
             ignored_.push_back({engine::Ref<engine::GameObject>(e), Now() + 25});
             e = nullptr;
             detourUntil_ = 0;
@@ -277,13 +315,17 @@ void Bot::PlayMission() {
     if (enemy_) {
         if (trace_ && Now() - lastTrace_ > 3) {
             lastTrace_ = Now();
-            Vec3 d = AimPoint(*enemy_) - eye;
-            std::printf("bot: fighting %s at %.1f m: yaw %.0f/%.0f pitch %.0f/%.0f fire %d ammo %d\n",
+            Vec3 d = aim_ - eye;
+            std::printf("bot: fighting %s at %.1f m: yaw %.0f/%.0f pitch %.0f/%.0f fire %d ammo %d aiming %d sens %.0f "
+                        "look %d\n",
                         enemy_->name().c_str(), glm::length(d), p->xAngle, Deg(std::atan2(d.x, d.z)), p->yAngle,
                         -Deg(std::atan2(d.y, Flat(d))), F(kFireFinger).down,
-                        p->currentGun ? p->currentGun->currentAmmoInMag : -1);
+                        p->currentGun ? p->currentGun->currentAmmoInMag : -1, p->aiming,
+                        PlayerController::aimSensitivity, F(kLookFinger).down);
         }
-        Vec3 to = AimPoint(*enemy_) - eye;
+        Vec3 seen;
+        if (Visible(eye, *enemy_, seen)) aim_ = seen;
+        Vec3 to = aim_ - eye;
         float yaw = Deg(std::atan2(to.x, to.z));
         float pitch = -Deg(std::atan2(to.y, Flat(to)));
         StopWalking();
@@ -302,7 +344,28 @@ void Bot::PlayMission() {
             Up(kLookFinger, {-1000, -1000});
             return;
         }
-        if (LookAt(*p, yaw, pitch, 2.5f) && Now() >= fireRest_) {
+        // An empty magazine: the sights (the scope) lowered, since the reload waits for
+        // that, until the hands have refilled it.
+        if (p->currentGun && p->currentGun->currentAmmoInMag == 0) {
+            if (F(kLookFinger).down) {
+                Up(kLookFinger, {-1000, -1000});
+                lookPlayer_ = nullptr;
+            } else if (p->aiming) {
+                engine::Rect ar = p->aimButton();
+                Tap({ar.x + ar.width / 2, H - (ar.y + ar.height / 2)}, 0.5f);
+            }
+            return;
+        }
+        // Down the sights (or through the scope): the rounds go without spread.
+        if (!p->aiming && !F(kLookFinger).down) {
+            engine::Rect ar = p->aimButton();
+            Tap({ar.x + ar.width / 2, H - (ar.y + ar.height / 2)}, 0.5f);
+            return;
+        }
+        // On him to a fraction of the gun's spread, so that a burst is not wasted on cover.
+        // Far off, what shows of a gunner through a slit is a few centimetres: a finer aim.
+        const float tolerance = glm::length(to) > 30 ? 0.05f : 0.1f;
+        if (LookAt(*p, yaw, pitch, tolerance) && Now() >= fireRest_ && fr.width > 0) {
             Up(kLookFinger, {-1000, -1000});
             Down(kFireFinger, fire);
             fireUntil_ = Now() + 0.7f;
@@ -316,6 +379,11 @@ void Bot::PlayMission() {
         return;
     }
 
+    // The sights lowered again for walking, once no enemy has shown for a while.
+    if (p->aiming && Now() - enemySince_ > 3 && !F(kLookFinger).down) {
+        engine::Rect ar = p->aimButton();
+        if (Tap({ar.x + ar.width / 2, H - (ar.y + ar.height / 2)}, 0.5f)) return;
+    }
     // Where to go: a medkit when hurt, else where the compass points.
     bool pickup = false, gunner = false;
     Vec3 goal = ChoosePickup(*p, pickup);
@@ -333,15 +401,16 @@ void Bot::PlayMission() {
                     }
             }
             goal = target->position();
-            // A gunner is looked for from a few steps behind his gun first (from in front the
-            // nest's walls hide him, from above the view cannot look down far enough), then
-            // from around him, a step of the circle each time one place shows him not.
+            // A gunner is fought from a place on the ground where he shows: around a nest,
+            // in front of a bunker's slit. The places are tried nearest first, the next one
+            // each time one shows him not after all or cannot be reached.
             if (target->parent())
                 if (auto* turret = target->parent()->gameObject().GetComponent<Turret>()) {
-                    static constexpr float kAround[] = {180, 135, -135, 90, -90, 45, -45, 0};
-                    const float a = turret->transform().eulerAngles().y + kAround[standoff_ % 8];
-                    const float r = standoff_ >= 8 ? 11.0f : 7.0f;
-                    goal += Vec3(std::sin(a * kPi / 180), 0, std::cos(a * kPi / 180)) * r;
+                    if (standoffFor_ != target) {
+                        standoffFor_ = target;
+                        FindStandoffs(*p, target->gameObject(), turret->playerIsTarget);
+                    }
+                    if (!standoffs_.empty()) goal = standoffs_[standoff_ % standoffs_.size()];
                     gunner = true;
                 }
             goalObject = target;
@@ -425,8 +494,11 @@ bool Bot::LookAt(PlayerController& p, float yaw, float pitch, float tolerance) {
         return false;
     }
     // A thumb swipes at most about a quarter turn a second... and a little faster up close.
-    const float step = 360 * engine::Time::deltaTime();
     const float sens = PlayerController::aimSensitivity;
+    if (sens <= 0) return false;  // the view is held (a fall, a scripted scene)
+    // No further in a frame than a tenth of the screen's width, so that a slow look (a
+    // scope's) still fits in the room the drag has.
+    const float step = std::min(360 * engine::Time::deltaTime(), 0.1f * sens);
     float wantYaw = Wrap180(p.xAngle - anchorYaw_) + std::clamp(yawError, -step, step);
     float wantPitch = (p.yAngle - anchorPitch_) + std::clamp(pitchError, -step, step);
     Vec2 to{lookAnchor_.x + wantYaw * W / sens, lookAnchor_.y - wantPitch * H / (sens * 0.5f)};
@@ -473,36 +545,98 @@ Vec3 Bot::NextCorner(Vec3 from, Vec3 goal) {
     return path_.front();
 }
 
-bool Bot::Visible(Vec3 eye, engine::GameObject& target) const {
-    Vec3 to = AimPoint(target) - eye;
-    float d = glm::length(to);
-    if (d < 0.01f) return true;
-    engine::RaycastHit hit;
-    // Past the target's centre by a little, so that its own collider is what the ray meets:
-    // a gun or a sandbag just in front of it takes the bullets.
-    if (!engine::Physics::Raycast(eye, to / d, &hit, d + 0.5f)) return true;
-    for (engine::Transform* t = hit.transform(); t; t = t->parent())
-        if (&t->gameObject() == &target) return true;
-    return false;
+void Bot::FindStandoffs(PlayerController& p, engine::GameObject& gunner, bool sweepsPlayer) {
+    standoffs_.clear();
+    const Vec3 at = p.transform().position();
+    const Vec3 eye = p.cam ? p.cam->position() : at + Vec3(0, 1.6f, 0);
+    Vec3 ground;
+    const float eyeHeight = engine::NavMesh::SamplePosition(at, ground, 4) ? eye.y - ground.y : 1.6f;
+    const Vec3 centre = gunner.transform().position();
+    std::vector<std::pair<float, Vec3>> found;
+    for (float r : {9.0f, 15.0f, 22.0f, 30.0f, 40.0f, 52.0f})
+        for (int i = 0; i < 16; ++i) {
+            const float a = static_cast<float>(i) * kPi / 8;
+            // The ground below or above the point at the gunner's height, then the walkable
+            // place nearest it.
+            Vec3 place = centre + Vec3(std::sin(a), 0, std::cos(a)) * r;
+            engine::RaycastHit below;
+            if (engine::Physics::Raycast(place + Vec3(0, 40, 0), Vec3(0, -1, 0), &below, 80)) place = below.point;
+            if (!engine::NavMesh::SamplePosition(place, place, 3)) continue;
+            Vec3 aim;
+            if (!Visible(place + Vec3(0, eyeHeight, 0), gunner, aim)) continue;
+            // Nearer the bot first; a nest's gunner from close by, a bunker's gun that sweeps
+            // the player from as far off as he shows (the scope has no spread).
+            found.push_back({Flat(place - at) + (sweepsPlayer ? -r : r), place});
+        }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& f : found) standoffs_.push_back(f.second);
+    if (trace_) std::printf("bot: %zu places in sight of %s\n", standoffs_.size(), gunner.path().c_str());
+}
+
+bool Bot::Visible(Vec3 eye, engine::GameObject& target, Vec3& aim) const {
+    // Points over the target's collider, up and down and to either side as seen from `eye`;
+    // the ones the eye's ray meets the target's own collider at (a gun or a sandbag in front
+    // of him takes the rounds) are in sight. The aim is the one of those nearest their middle,
+    // so that it stays on what cover leaves open: beside a gun's receiver, over the bags.
+    Vec3 side = glm::cross(Vec3(0, 1, 0), target.transform().position() - eye);
+    side = Flat(side) > 0.01f ? side / Flat(side) : Vec3(1, 0, 0);
+    float halfWidth = 0.3f;
+    if (auto* c = target.GetComponentInChildren<engine::Collider>())
+        halfWidth = std::min(c->bounds().extents.x, c->bounds().extents.z);
+    Vec3 seenPoints[std::size(kAimHeights) * 3];
+    size_t seen = 0;
+    for (float h : kAimHeights)
+        for (float across : {0.0f, 0.6f, -0.6f}) {
+            const Vec3 point = AimPoint(target, h) + side * (across * halfWidth);
+            const Vec3 to = point - eye;
+            const float d = glm::length(to);
+            bool inSight = d < 0.01f;
+            engine::RaycastHit hit;
+            if (!inSight) {
+                // Past the point by a little, so that the target's own collider is what it meets.
+                inSight = !engine::Physics::Raycast(eye, to / d, &hit, d + 0.5f);
+                for (engine::Transform* t = inSight ? nullptr : hit.transform(); t; t = t->parent())
+                    if (&t->gameObject() == &target) inSight = true;
+            }
+            if (inSight) seenPoints[seen++] = point;
+        }
+    if (seen == 0) return false;
+    Vec3 middle{0};
+    for (size_t i = 0; i < seen; ++i) middle += seenPoints[i] / static_cast<float>(seen);
+    aim = seenPoints[0];
+    for (size_t i = 1; i < seen; ++i)
+        if (glm::length(seenPoints[i] - middle) < glm::length(aim - middle)) aim = seenPoints[i];
+    return true;
 }
 
 engine::GameObject* Bot::ChooseEnemy(PlayerController& p) {
     const Vec3 eye = p.cam ? p.cam->position() : p.transform().position() + Vec3(0, 1.6f, 0);
     engine::GameObject* best = nullptr;
-    float bestD = kFightRange;
+    float bestD = kGunnerRange;
     std::erase_if(ignored_, [](const auto& i) { return !i.first || Now() > i.second; });
-    auto consider = [&](engine::GameObject& o) {
+    // Gunners count only while the compass's destruction objective lists them: one killed at
+    // any other time is replaced within 20 s, and the bot would stand in his gun's fire for
+    // ever. The listed ones are fought from the places found in sight of them, out to 60 m.
+    std::vector<const engine::GameObject*> listed;
+    auto* compass = world_.FindObjectOfType<Compass>();
+    if (compass && compass->target)
+        if (auto* k = compass->target->gameObject().GetComponent<KillObjectives>())
+            for (auto& o : k->objectsToBeDestroyed)
+                if (o) listed.push_back(o.get());
+    auto consider = [&](engine::GameObject& o, float range) {
         for (const auto& i : ignored_)
             if (i.first.get() == &o) return;
         float d = glm::length(o.transform().position() - eye);
-        if (d < bestD && Visible(eye, o)) best = &o, bestD = d;
+        Vec3 aim;
+        if (d < std::min(bestD, range) && Visible(eye, o, aim)) best = &o, bestD = d, aim_ = aim;
     };
     for (auto* e : world_.FindObjectsOfType<Enemies>())
-        if (!e->dead) consider(e->gameObject());
+        if (!e->dead) consider(e->gameObject(), kFightRange);
     for (auto* t : world_.FindObjectsOfType<Turret>())
-        if (t->user && t->user->activeInHierarchy()) {
+        if (t->user && t->user->activeInHierarchy() &&
+            std::find(listed.begin(), listed.end(), t->user.get()) != listed.end()) {
             auto* crew = t->user->GetComponent<Entity>();
-            if (!crew || !crew->dead) consider(*t->user);
+            if (!crew || !crew->dead) consider(*t->user, kGunnerRange);
         }
     return best;
 }
@@ -511,7 +645,9 @@ Vec3 Bot::ChoosePickup(PlayerController& p, bool& found) {
     found = false;
     if (p.health > p.maxHealth * 0.5f) return {};
     Vec3 at = p.transform().position(), best{0};
-    float bestD = 25;
+    // Near ones below half health; badly hurt, far enough to walk back to the last one passed
+    // (the kits stand at the shingle, the draw mouth and the aid station).
+    float bestD = p.health > p.maxHealth * 0.3f ? 40.0f : 120.0f;
     for (auto* kit : world_.FindObjectsOfType<medkit>()) {
         float d = glm::length(kit->transform().position() - at);
         if (d < bestD) best = kit->transform().position(), bestD = d, found = true;

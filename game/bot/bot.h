@@ -59,7 +59,9 @@ private:
     engine::Vec3 NextCorner(engine::Vec3 from, engine::Vec3 goal);
     engine::GameObject* ChooseEnemy(PlayerController& p);
     engine::Vec3 ChoosePickup(PlayerController& p, bool& found);
-    bool Visible(engine::Vec3 eye, engine::GameObject& target) const;
+    // Whether any of the target is in sight from `eye`, and where to aim at it.
+    void FindStandoffs(PlayerController& p, engine::GameObject& gunner, bool sweepsPlayer);
+    bool Visible(engine::Vec3 eye, engine::GameObject& target, engine::Vec3& aim) const;
     float Next01();
 
     engine::World& world_;
@@ -87,11 +89,16 @@ private:
     const void* goalObject_ = nullptr;
     float goalSince_ = 0, bestDistance_ = 1e9f, bestSince_ = 0;
     float detourUntil_ = 0;
-    int standoff_ = 0;  // which place around a gunner is tried
+    // Places on the ground from which the gunner of the current goal is in sight, and which
+    // of them is tried.
+    std::vector<engine::Vec3> standoffs_;
+    const void* standoffFor_ = nullptr;
+    int standoff_ = 0;
     engine::Vec3 detour_{0};
 
     // Enemy choice is made a few times a second.
     engine::Ref<engine::GameObject> enemy_;
+    engine::Vec3 aim_{0};  // where on him
     float enemyTime_ = -100, enemySince_ = 0;
     std::vector<std::pair<engine::Ref<engine::GameObject>, float>> ignored_;  // and until when
 
@@ -103,8 +110,11 @@ private:
     int shots_ = 0;
     int deaths_ = 0;
     bool wasDead_ = false;
+    float diedAt_ = 0;
     unsigned rng_ = 12345;
     bool trace_ = false;
+    bool again_ = false;  // LANDFALL_BOT_AGAIN: plays the game again and again, for soak runs
+    float roundStart_ = 0, lastClock_ = 0;
     float lastTrace_ = -100, lastState_ = -100;
     float missionStart_ = -1;
     std::chrono::steady_clock::time_point realStart_;

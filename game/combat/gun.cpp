@@ -47,8 +47,10 @@ void Gun::Shoot() {
         return;
     }
     GunOwner& owner = FindOwner();
+    cameraAim_.set = false;
     owner.AimGun(*this);
     FireBullets();
+    cameraAim_.set = false;
     ShowMuzzleFlash();
     if (owner.PlaysShotSound()) PlayShotSound();
     EjectShell();
@@ -75,6 +77,7 @@ void Gun::AimAlongCameraRay() {
     engine::Vec3 root = transform().root().position();
     if (hit.collider && engine::Distance(hit.point, root) > kClosestAimedHit) {
         aimPoint->LookAt(hit.point);
+        cameraAim_ = {true, ray, hit.point, hit.collider};
         // Only the struck collider's own object: a limb's parent is not marked.
         if (auto* e = hit.collider->GetComponent<Entity>()) e->playersKill = true;
     } else {
@@ -87,17 +90,39 @@ void Gun::FireBullets() {
     for (auto& fp : firePoints) {
         if (!fp) continue;
         if (aimPoint) fp->SetEulerAngles(aimPoint->eulerAngles());
-        engine::Vec3 e = fp->eulerAngles();  // each in [0, 360)
+        engine::Vec3 origin, e;
+        RoundStart(*fp, origin, e);
         float pitch = random.Range(e.x - bulletSpread, e.x + bulletSpread);
         float yaw = random.Range(e.y - bulletSpread, e.y + bulletSpread);
         if (bullet) {
-            engine::GameObject* b = Instantiate(*bullet, fp->position(), engine::Euler(pitch, yaw, e.z));
+            engine::GameObject* b = Instantiate(*bullet, origin, engine::Euler(pitch, yaw, e.z));
             if (auto* shot = b->GetComponent<Bullet>()) shot->damage = bulletDamage;
             if (auto* body = b->GetComponent<engine::Rigidbody>())
                 body->AddForce(b->transform().forward() * bulletSpeed, engine::ForceMode::Force);
         }
         nextPossibleShootTime = world().time.now() + secondsBetweenShots;
     }
+}
+
+void Gun::RoundStart(const engine::Transform& fp, engine::Vec3& origin, engine::Vec3& euler) const {
+    origin = fp.position();
+    euler = fp.eulerAngles();  // each in [0, 360)
+    if (!cameraAim_.set) return;
+    // The muzzle sits below and beside the eye: toward the point the eye's ray hit, and from
+    // the ray itself when the muzzle's own line to that point is blocked short of it.
+    const engine::Vec3 to = cameraAim_.point - origin;
+    const float length = glm::length(to);
+    if (length < 0.01f) return;
+    engine::RaycastHit blocker;
+    auto& physics = world().Service<engine::PhysicsWorld>();
+    const bool blocked = physics.Raycast(engine::Ray{origin, to / length}, &blocker, length - 0.02f,
+                                         static_cast<uint32_t>(mask)) &&
+                         blocker.collider != cameraAim_.struck;
+    if (blocked) {
+        const engine::Ray& ray = cameraAim_.ray;
+        origin = ray.origin + ray.direction * std::max(glm::dot(origin - ray.origin, ray.direction), 0.0f);
+    }
+    euler = engine::ToEuler(engine::LookRotation(cameraAim_.point - origin));
 }
 
 void Gun::ShowMuzzleFlash() {

@@ -15,8 +15,13 @@
 #include "game/combat/gun_owner.h"
 
 #include "engine/core/component.h"
+#include "engine/math/ray.h"
 
 #include <vector>
+
+namespace engine {
+class Collider;
+}
 
 class Gun : public engine::Component {
     COMPONENT(Gun)
@@ -63,7 +68,10 @@ public:
     // Refills the magazine whole and ends the reload: the one refill, whoever triggers it.
     void ReloadAmmo();
     // Turns the aim point along the ray through the centre of the main camera toward what it
-    // hits, and marks a struck Entity as the player's kill. The player's aim.
+    // hits, and marks a struck Entity as the player's kill. The player's aim: the round goes
+    // where the crosshair is. It leaves the muzzle toward the point the ray hit; where
+    // something the eye sees past stands between the muzzle and that point (a sandbag below
+    // the line of sight), it leaves from the camera's ray instead, beside the muzzle.
     void AimAlongCameraRay();
 
     // Bookkeeping of spent cases, for scene data to bind; nothing in the game calls them.
@@ -78,6 +86,17 @@ private:
     void ShowMuzzleFlash();
     void PlayShotSound();
     void EjectShell();
+
+    // The point the camera's ray hit, for the next shot's rounds (the player's aim only).
+    struct CameraAim {
+        bool set = false;
+        engine::Ray ray;
+        engine::Vec3 point{0};
+        const engine::Collider* struck = nullptr;
+    };
+    // Where a round of this shot leaves from `fp` and the way it points, before the spread.
+    void RoundStart(const engine::Transform& fp, engine::Vec3& origin, engine::Vec3& euler) const;
+    CameraAim cameraAim_;
 
     float bulletSpeed = 7000;  // a plain force, spread over one physics step
     // Game time in double, as the clock keeps it: a float of the clock loses the round due on

@@ -1,7 +1,7 @@
 // The automated player (--bot) playing the real game headless, from the first frame of "Main
 // Menu" through "Omaha" and the closing sequence back to the menu, by touches alone; then the
-// store holds what the closing sequence keeps. Disabled until the bot gets past the machine-gun
-// nests of phase 1 (docs/bot.md); run it with --gtest_also_run_disabled_tests.
+// store holds what the closing sequence keeps. Disabled until the bot gets past the bunkers of
+// phase 2 (docs/bot.md); run it with --gtest_also_run_disabled_tests.
 
 #include "game/progress/packed_bool_array.h"
 

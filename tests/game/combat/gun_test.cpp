@@ -312,6 +312,39 @@ TEST_F(PlayerAimTest, TheCameraRayTurnsTheAimAndMarksAnEntityItHits) {
     }
 }
 
+// The crosshair tells the truth: what the eye's ray meets is what the round's line meets, even
+// where a low wall the eye sees over stands in the way of the muzzle below it.
+TEST_F(PlayerAimTest, TheRoundGoesWhereTheCrosshairIsOverCoverBelowTheEye) {
+    struct Case {
+        const char* what;
+        float wallTop;  // 0: no wall; the eye is at 1.6, the muzzle at 1.4
+        bool fromMuzzle;
+    } cases[] = {
+        {"open ground", 0, true},
+        {"a wall below the muzzle", 1.2f, true},
+        {"a wall between the muzzle and the eye", 1.52f, false},
+    };
+    for (const Case& c : cases) {
+        Rig r = MakePlayer();
+        r.gun->bulletSpread = 0;
+        GameObject* target = Wall("Gunner", {0, 1.6f, 15.5f}, {4, 0.3f, 1});
+        if (c.wallTop > 0) Wall("Sandbags", {0, c.wallTop / 2, 6}, {20, c.wallTop, 0.4f});
+        Step();
+        r.gun->Shoot();
+        ASSERT_EQ(Rounds().size(), 1u) << c.what;
+        Transform& round = Rounds()[0]->transform();
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(round.position(), round.forward(), &hit)) << c.what;
+        EXPECT_EQ(&hit.collider->gameObject(), target) << c.what << ": the round's line meets "
+                                                       << hit.collider->gameObject().name();
+        const Vec3 muzzle = r.gun->firePoints[0]->position();
+        EXPECT_EQ(Distance(round.position(), muzzle) < 0.01f, c.fromMuzzle) << c.what;
+        // Never behind the eye nor beyond the muzzle's own depth.
+        EXPECT_LT(std::fabs(round.position().z - muzzle.z), 0.1f) << c.what;
+        Clear();
+    }
+}
+
 TEST_F(PlayerAimTest, AnEmptyMagazineSetsTheHandsTriggerOnEveryAttemptAndNeverReloads) {
     Rig r = MakePlayer();
     r.gun->ammoPerMag = 2;
