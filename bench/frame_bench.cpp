@@ -7,7 +7,8 @@
 //   bench_frame_bench --scene NAME [--size WxH] [--warmup N] [--frames N] [--passes N]
 //
 // Prints one JSON object on stdout. The scene runs with a fixed frame time, so that the frames
-// measured show the same moment whatever the speed.
+// measured show the same moment whatever the speed. The warm-up draws the world only in its last
+// 60 frames, so that a late moment of a scene (the battle on the beach) is reached quickly.
 
 #include "engine/platform/app.h"
 #include "engine/platform/internal/frame_pacer.h"
@@ -59,16 +60,17 @@ struct Geometry {
 // What the renderer would draw of meshes and water for this camera, flattened into world space.
 Geometry VisibleGeometry(const RenderSystem& rs, const Camera& cam) {
     Geometry g;
-    const QualityLevel& q = QualitySettings::current();
     for (Renderer* r : rs.renderers()) {
         if (!r->isActiveAndEnabled() || !rs.IsVisibleTo(*r, cam)) continue;
         if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
             g.Append(*mr->sharedMesh(), mr->meshToWorld());
         } else if (auto* water = dynamic_cast<Water*>(r)) {
-            Vec3 s = water->transform().lossyScale();
-            Mat4 model = TRS(water->transform().position(), water->transform().rotation(),
-                             {water->size.x * s.x, 1, water->size.y * s.z});
-            g.Append(*primitives::Grid(q.waterWaves ? (q.textureSize >= 128 ? 128 : 64) : 1), model);
+            // The grid as the water shader places it for this camera, on the still surface.
+            int cells = Water::GridCells();
+            Water::GridPlacement place = water->Placement(cam.transform().position());
+            Mesh placed = *primitives::Grid(cells);
+            for (MeshVertex& v : placed.vertices) v.position = water->GridPoint(place, v.position, cells);
+            g.Append(placed, water->surfaceToWorld());
         }
     }
     return g;
@@ -201,6 +203,7 @@ int main(int argc, char** argv) {
         RenderSystem::Stats drawn, timed;
         app.SetFrameObserver([&](platform::App& a) {
             auto& rs = a.world().Service<RenderSystem>();
+            rs.SetDrawing(a.frame() + 60 >= warmup);
             if (a.frame() == warmup) t0 = Seconds();
             if (a.frame() == warmup + frames) {
                 t1 = Seconds();

@@ -88,6 +88,8 @@ public:
         float skyMs = 0, meshMs = 0, waterMs = 0, billboardMs = 0, overlayMs = 0;
     };
     void SetPassTiming(bool on) { passTiming_ = on; }
+    // Off, the render step draws nothing (benchmarks reach a late moment of a scene quickly).
+    void SetDrawing(bool on) { drawing_ = on; }
     bool passTiming() const { return passTiming_; }
     const Stats& stats() const { return stats_; }
     // The GL side, once a frame was drawn with a context; null before or without one.
@@ -126,6 +128,7 @@ private:
     std::vector<std::string> captures_;
     Stats stats_;
     bool passTiming_ = false;
+    bool drawing_ = true;
     bool culling_ = true;
     Rng random_{0x5eed};
     mutable std::future<TextureSet> textureSet_;
