@@ -63,7 +63,11 @@ Geometry VisibleGeometry(const RenderSystem& rs, const Camera& cam) {
     for (Renderer* r : rs.renderers()) {
         if (!r->isActiveAndEnabled() || !rs.IsVisibleTo(*r, cam)) continue;
         if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
-            g.Append(*mr->sharedMesh(), mr->meshToWorld());
+            Mat4 model = mr->meshToWorld();
+            auto mesh = mr->sharedMesh();
+            mesh = MeshRenderer::DetailFor(mesh, MeshRenderer::WorldBounds(mesh->bounds, model), cam,
+                                           static_cast<float>(cam.pixelHeight()));
+            g.Append(*mesh, model);
         } else if (auto* water = dynamic_cast<Water*>(r)) {
             // The grid as the water shader places it for this camera, on the still surface.
             int cells = Water::GridCells();

@@ -420,6 +420,7 @@ struct GLRenderer::Frame {
     Vec3 sunDir{0, 1, 0}, sunColor{1};
     Vec3 fogColor{0};
     float fogDensity = 0;
+    float viewHeight = 1;  // pixels
     const Water* underwater = nullptr;
     float time = 0;
     Environment env{DefaultEnvironment()};
@@ -651,6 +652,7 @@ void GLRenderer::DrawCamera(const RenderSystem& rs, const Camera& cam, platform:
     int w = static_cast<int>(std::lround(cam.rect.z * static_cast<float>(target.width)));
     int h = static_cast<int>(std::lround(cam.rect.w * static_cast<float>(target.height)));
     if (w <= 0 || h <= 0) return;
+    f.viewHeight = static_cast<float>(h);
     glViewport(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, w, h);
@@ -742,7 +744,7 @@ void GLRenderer::DrawMeshes(Frame& f, RenderSystem::Stats& stats, bool skyAfterO
         float keep = f.LodKeep(*mr);
         if (keep == 0) continue;
         MeshItem item;
-        item.mesh = std::move(mesh);
+        item.mesh = MeshRenderer::DetailFor(std::move(mesh), b, *f.cam, f.viewHeight);
         item.texture = static_cast<int>(mr->material.texture);
         item.distance = Distance(b.center, f.eye);
         glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
