@@ -27,6 +27,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -38,6 +39,14 @@ using namespace engine;
 
 double Seconds() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// Processor time of the whole process (every thread: the game's and the driver's), which a
+// loaded machine disturbs far less than the wall clock.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 struct Geometry {
@@ -82,6 +91,7 @@ Geometry VisibleGeometry(const RenderSystem& rs, const Camera& cam) {
 
 struct Baseline {
     double msPerFrame = 0;
+    double cpuMsPerFrame = 0;
     size_t triangles = 0;
 };
 
@@ -161,10 +171,11 @@ Baseline RunBaseline(platform::App& app, int frames) {
         pacer.EndFrame();
     };
     for (int i = 0; i < 10; ++i) frame();
-    double t0 = Seconds();
+    double t0 = Seconds(), c0 = CpuSeconds();
     for (int i = 0; i < frames; ++i) frame();
     glFinish();
     out.msPerFrame = (Seconds() - t0) * 1000.0 / frames;
+    out.cpuMsPerFrame = (CpuSeconds() - c0) * 1000.0 / frames;
     pacer.Reset();
     glDeleteTextures(1, &tex);
     glDeleteBuffers(1, &vbo);
@@ -203,14 +214,14 @@ int main(int argc, char** argv) {
     int rc = 0;
     {
         platform::App app(o);
-        double t0 = 0, t1 = 0;
+        double t0 = 0, t1 = 0, c0 = 0, c1 = 0;
         RenderSystem::Stats drawn, timed;
         app.SetFrameObserver([&](platform::App& a) {
             auto& rs = a.world().Service<RenderSystem>();
             rs.SetDrawing(a.frame() + 60 >= warmup);
-            if (a.frame() == warmup) t0 = Seconds();
+            if (a.frame() == warmup) t0 = Seconds(), c0 = CpuSeconds();
             if (a.frame() == warmup + frames) {
-                t1 = Seconds();
+                t1 = Seconds(), c1 = CpuSeconds();
                 drawn = rs.stats();
                 rs.SetPassTiming(passes > 0);
             } else if (a.frame() > warmup + frames) {
@@ -223,17 +234,19 @@ int main(int argc, char** argv) {
         if (rc == 0 && t1 > t0) {
             Baseline base = RunBaseline(app, frames);
             double ms = (t1 - t0) * 1000.0 / frames;
+            double cpuMs = (c1 - c0) * 1000.0 / frames;
             double n = passes > 0 ? passes : 1;
             std::printf(
                 "{\"scene\": \"%s\", \"video\": \"%s\", \"width\": %d, \"height\": %d, \"frames\": %d,\n"
-                " \"landfall_ms\": %.3f, \"landfall_fps\": %.2f, \"draw_calls\": %d, \"instances\": %d,\n"
-                " \"triangles\": %lld, \"particles\": %d,\n"
-                " \"baseline_ms\": %.3f, \"baseline_fps\": %.2f, \"baseline_triangles\": %zu,\n"
+                " \"landfall_ms\": %.3f, \"landfall_fps\": %.2f, \"landfall_cpu_ms\": %.3f,\n"
+                " \"draw_calls\": %d, \"instances\": %d,\n"
+                " \"triangles\": %lld, \"particles\": %d, \"particles_thinned\": %d, \"particle_fill_screens\": %.2f,\n"
+                " \"baseline_ms\": %.3f, \"baseline_fps\": %.2f, \"baseline_cpu_ms\": %.3f, \"baseline_triangles\": %zu,\n"
                 " \"pass_ms\": {\"sky\": %.3f, \"meshes\": %.3f, \"water\": %.3f, \"billboards\": %.3f, "
                 "\"overlays\": %.3f}}\n",
                 scene.c_str(), SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none", width, height,
-                frames, ms, 1000.0 / ms, drawn.drawCalls, drawn.instances, drawn.triangles, drawn.particles,
-                base.msPerFrame, base.msPerFrame > 0 ? 1000.0 / base.msPerFrame : 0.0, base.triangles,
+                frames, ms, 1000.0 / ms, cpuMs, drawn.drawCalls, drawn.instances, drawn.triangles, drawn.particles, drawn.particlesThinned, drawn.particleFill,
+                base.msPerFrame, base.msPerFrame > 0 ? 1000.0 / base.msPerFrame : 0.0, base.cpuMsPerFrame, base.triangles,
                 timed.skyMs / n, timed.meshMs / n, timed.waterMs / n, timed.billboardMs / n, timed.overlayMs / n);
         }
     }

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <set>
 
@@ -324,6 +325,10 @@ void main() {
 
 constexpr int kMeshInstanceFloats = 33;  // model 16, normal matrix 9, colour 4, params 4
 constexpr int kBillboardFloats = 17;     // centre 3, axis x 3, axis y 3, colour 4, uv rect 4
+// The least share of particles thinning keeps (RenderSystem::SetParticleFillBudget). Smoke
+// columns seen from nearby cover the view many times over with faint layers, and on a
+// software renderer every layer is a pass of blended pixels.
+constexpr float kParticleKeepAtLeast = 0.5f;
 
 struct MeshItem {
     std::shared_ptr<const Mesh> mesh;
@@ -336,8 +341,46 @@ struct BillboardItem {
     unsigned texture = 0;
     bool additive = false;
     float distance = 0;
+    float fill = 0;   // the pixels it covers, about
+    float key = -1;   // a particle's own number in [0, 1) for thinning; sprites are never thinned
     float data[kBillboardFloats];
 };
+
+// A number in [0, 1) that stays with a particle all its life (made from values drawn at its
+// birth), so that thinning keeps the same particles frame after frame.
+float ParticleKey(const ParticleSystem::Particle& p) {
+    uint32_t a = 0, b = 0;
+    std::memcpy(&a, &p.lifetime, 4);
+    std::memcpy(&b, &p.rotationSpeed, 4);
+    uint32_t h = a * 0x9E3779B1u ^ (b * 0x85EBCA77u + 0x165667B1u);
+    h ^= h >> 15, h *= 0x2C1B3C6Du, h ^= h >> 12;
+    return static_cast<float>(h & 0xFFFFFFu) / 16777216.0f;
+}
+
+// Keeps the particles' fill within `budgetScreens` screens: past it, the same share of
+// every effect's particles is left out (by their keys, so the same ones frame after frame),
+// at most half of them, and the rest are made more opaque by that share (alpha / share, at
+// most 1): the smoke then darkens the picture about as much as before, with fewer layers of
+// blended pixels.
+void ThinParticles(std::vector<BillboardItem>& items, float viewPixels, float budgetScreens, RenderSystem::Stats& stats) {
+    double fill = 0;
+    for (const BillboardItem& b : items)
+        if (b.key >= 0) fill += b.fill;
+    stats.particleFill = static_cast<float>(fill / viewPixels);
+    double budget = static_cast<double>(budgetScreens) * viewPixels;
+    if (fill <= budget) return;
+    float keep = std::max(static_cast<float>(budget / fill), kParticleKeepAtLeast);
+    std::erase_if(items, [&](const BillboardItem& b) {
+        bool out = b.key >= keep;
+        stats.particlesThinned += out;
+        return out;
+    });
+    for (BillboardItem& b : items) {
+        if (b.key < 0) continue;
+        float& a = b.data[12];
+        a = std::min(1.0f, a / keep);
+    }
+}
 
 void PutMat4(float* out, const Mat4& m) {
     for (int c = 0; c < 4; ++c)
@@ -420,7 +463,7 @@ struct GLRenderer::Frame {
     Vec3 sunDir{0, 1, 0}, sunColor{1};
     Vec3 fogColor{0};
     float fogDensity = 0;
-    float viewHeight = 1;  // pixels
+    float viewWidth = 1, viewHeight = 1;  // pixels
     const Water* underwater = nullptr;
     float time = 0;
     Environment env{DefaultEnvironment()};
@@ -652,7 +695,7 @@ void GLRenderer::DrawCamera(const RenderSystem& rs, const Camera& cam, platform:
     int w = static_cast<int>(std::lround(cam.rect.z * static_cast<float>(target.width)));
     int h = static_cast<int>(std::lround(cam.rect.w * static_cast<float>(target.height)));
     if (w <= 0 || h <= 0) return;
-    f.viewHeight = static_cast<float>(h);
+    f.viewWidth = static_cast<float>(w), f.viewHeight = static_cast<float>(h);
     glViewport(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, w, h);
@@ -906,11 +949,17 @@ void GLRenderer::DrawWater(Frame& f, RenderSystem::Stats& stats) {
 
 void GLRenderer::DrawBillboards(Frame& f, RenderSystem::Stats& stats) {
     std::vector<BillboardItem> items;
+    const float pixelsPerMetre = f.viewHeight / (2 * std::tan(f.cam->fieldOfView * 0.5f * kDeg2Rad));
+    const float viewPixels = f.viewHeight * f.viewWidth;
     auto push = [&](unsigned tex, bool additive, Vec3 centre, Vec3 ax, Vec3 ay, const Color& c, Vec4 uv) {
         BillboardItem b;
         b.texture = tex;
         b.additive = additive;
         b.distance = glm::dot(centre - f.eye, f.forward);
+        if (b.distance > 0) {
+            float side = std::sqrt(glm::length(ax) * glm::length(ay)) * pixelsPerMetre / b.distance;
+            b.fill = std::min(side * side, viewPixels);
+        }
         float* d = b.data;
         d[0] = centre.x, d[1] = centre.y, d[2] = centre.z;
         d[3] = ax.x, d[4] = ax.y, d[5] = ax.z;
@@ -937,6 +986,7 @@ void GLRenderer::DrawBillboards(Frame& f, RenderSystem::Stats& stats) {
                 int frame = e->animateFrames ? static_cast<int>(t * static_cast<float>(atlas->frameCount() - 1) + 0.5f)
                                              : part.frame;
                 push(tex, e->additive, part.position, ax, ay, c, atlas->FrameRect(frame));
+                items.back().key = ParticleKey(part);
                 ++stats.particles;
             }
         } else if (auto* sr = dynamic_cast<SpriteRenderer*>(r)) {
@@ -957,6 +1007,7 @@ void GLRenderer::DrawBillboards(Frame& f, RenderSystem::Stats& stats) {
         }
     }
     if (items.empty()) return;
+    ThinParticles(items, viewPixels, f.rs->particleFillBudget(), stats);
     // Blended ones far to near, then additive ones (order-free); each run of one texture and
     // blend is one draw.
     std::stable_sort(items.begin(), items.end(), [](const BillboardItem& a, const BillboardItem& b) {
