@@ -2,7 +2,8 @@
 // set: SDL's offscreen one, or X under Xvfb), against a baseline built from that frame's own
 // geometry: the same visible triangles, in world space, drawn with one draw call and the same
 // mesh shader, at the same size, with the same swap and frame pacing. Optionally the time of each
-// render pass, measured with the pass timer on after the plain frames.
+// render pass, measured with the pass timer on after the plain frames. Between the two it runs
+// as many frames again without drawing the world: the game, its GUI and the swap alone.
 //
 //   bench_frame_bench --scene NAME [--size WxH] [--warmup N] [--frames N] [--passes N]
 //
@@ -208,23 +209,30 @@ int main(int argc, char** argv) {
     platform::Options o;
     o.scene = scene;
     o.width = width, o.height = height, o.sizeGiven = true;
-    o.frames = warmup + frames + passes;
+    // After the measured frames, as many again without the world drawn: what the game, its GUI
+    // and the swap cost by themselves.
+    const int undrawn = frames;
+    o.frames = warmup + frames + undrawn + passes;
     o.dt = 1.0f / 60.0f, o.dtGiven = true;
     o.dataDir = dataDir.string();
     int rc = 0;
     {
         platform::App app(o);
-        double t0 = 0, t1 = 0, c0 = 0, c1 = 0;
+        double t0 = 0, t1 = 0, c0 = 0, c1 = 0, u1 = 0;
         RenderSystem::Stats drawn, timed;
         app.SetFrameObserver([&](platform::App& a) {
             auto& rs = a.world().Service<RenderSystem>();
-            rs.SetDrawing(a.frame() + 60 >= warmup);
-            if (a.frame() == warmup) t0 = Seconds(), c0 = CpuSeconds();
-            if (a.frame() == warmup + frames) {
+            int k = a.frame();
+            bool bare = k >= warmup + frames && k < warmup + frames + undrawn;
+            rs.SetDrawing(k + 60 >= warmup && !bare);
+            if (k == warmup) t0 = Seconds(), c0 = CpuSeconds();
+            if (k == warmup + frames) {
                 t1 = Seconds(), c1 = CpuSeconds();
                 drawn = rs.stats();
+            } else if (k == warmup + frames + undrawn) {
+                u1 = Seconds();
                 rs.SetPassTiming(passes > 0);
-            } else if (a.frame() > warmup + frames) {
+            } else if (k > warmup + frames + undrawn) {
                 const auto& s = rs.stats();
                 timed.skyMs += s.skyMs, timed.meshMs += s.meshMs, timed.waterMs += s.waterMs;
                 timed.billboardMs += s.billboardMs, timed.overlayMs += s.overlayMs;
@@ -235,17 +243,19 @@ int main(int argc, char** argv) {
             Baseline base = RunBaseline(app, frames);
             double ms = (t1 - t0) * 1000.0 / frames;
             double cpuMs = (c1 - c0) * 1000.0 / frames;
+            double bareMs = (u1 - t1) * 1000.0 / undrawn;
             double n = passes > 0 ? passes : 1;
             std::printf(
                 "{\"scene\": \"%s\", \"video\": \"%s\", \"width\": %d, \"height\": %d, \"frames\": %d,\n"
                 " \"landfall_ms\": %.3f, \"landfall_fps\": %.2f, \"landfall_cpu_ms\": %.3f,\n"
+                " \"undrawn_ms\": %.3f,\n"
                 " \"draw_calls\": %d, \"instances\": %d,\n"
                 " \"triangles\": %lld, \"particles\": %d, \"particles_thinned\": %d, \"particle_fill_screens\": %.2f,\n"
                 " \"baseline_ms\": %.3f, \"baseline_fps\": %.2f, \"baseline_cpu_ms\": %.3f, \"baseline_triangles\": %zu,\n"
                 " \"pass_ms\": {\"sky\": %.3f, \"meshes\": %.3f, \"water\": %.3f, \"billboards\": %.3f, "
                 "\"overlays\": %.3f}}\n",
                 scene.c_str(), SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none", width, height,
-                frames, ms, 1000.0 / ms, cpuMs, drawn.drawCalls, drawn.instances, drawn.triangles, drawn.particles, drawn.particlesThinned, drawn.particleFill,
+                frames, ms, 1000.0 / ms, cpuMs, bareMs, drawn.drawCalls, drawn.instances, drawn.triangles, drawn.particles, drawn.particlesThinned, drawn.particleFill,
                 base.msPerFrame, base.msPerFrame > 0 ? 1000.0 / base.msPerFrame : 0.0, base.cpuMsPerFrame, base.triangles,
                 timed.skyMs / n, timed.meshMs / n, timed.waterMs / n, timed.billboardMs / n, timed.overlayMs / n);
         }
