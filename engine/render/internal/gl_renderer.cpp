@@ -370,15 +370,20 @@ void ThinParticles(std::vector<BillboardItem>& items, float viewPixels, float bu
     double budget = static_cast<double>(budgetScreens) * viewPixels;
     if (fill <= budget) return;
     float keep = std::max(static_cast<float>(budget / fill), kParticleKeepAtLeast);
+    // Particles whose keys lie just under the cut fade with their distance to it, so that one
+    // crossing it as the fill changes fades out (or in) instead of blinking; the rest are
+    // denser by the share that is left on average.
+    constexpr float kFade = 0.1f;
     std::erase_if(items, [&](const BillboardItem& b) {
         bool out = b.key >= keep;
         stats.particlesThinned += out;
         return out;
     });
+    const float kept = keep - kFade * 0.5f;
     for (BillboardItem& b : items) {
         if (b.key < 0) continue;
         float& a = b.data[12];
-        a = std::min(1.0f, a / keep);
+        a = std::min(1.0f, a * Clamp01((keep - b.key) / kFade) / kept);
     }
 }
 
