@@ -210,9 +210,11 @@ int main(int argc, char** argv) {
     o.scene = scene;
     o.width = width, o.height = height, o.sizeGiven = true;
     // After the measured frames, as many again without the world drawn: what the game, its GUI
-    // and the swap cost by themselves.
+    // and the swap cost by themselves. Then the timed passes, at least one frame drawn: the
+    // counts reported and the baseline's geometry are that last frame's.
     const int undrawn = frames;
-    o.frames = warmup + frames + undrawn + passes;
+    const int last = warmup + frames + undrawn + std::max(passes, 1);
+    o.frames = last;
     o.dt = 1.0f / 60.0f, o.dtGiven = true;
     o.dataDir = dataDir.string();
     int rc = 0;
@@ -226,16 +228,15 @@ int main(int argc, char** argv) {
             bool bare = k >= warmup + frames && k < warmup + frames + undrawn;
             rs.SetDrawing(k + 60 >= warmup && !bare);
             if (k == warmup) t0 = Seconds(), c0 = CpuSeconds();
-            if (k == warmup + frames) {
-                t1 = Seconds(), c1 = CpuSeconds();
-                drawn = rs.stats();
-            } else if (k == warmup + frames + undrawn) {
+            if (k == warmup + frames) t1 = Seconds(), c1 = CpuSeconds();
+            if (k == warmup + frames + undrawn) {
                 u1 = Seconds();
                 rs.SetPassTiming(passes > 0);
             } else if (k > warmup + frames + undrawn) {
                 const auto& s = rs.stats();
                 timed.skyMs += s.skyMs, timed.meshMs += s.meshMs, timed.waterMs += s.waterMs;
                 timed.billboardMs += s.billboardMs, timed.overlayMs += s.overlayMs;
+                if (k == last) drawn = s;
             }
         });
         rc = app.Run();
