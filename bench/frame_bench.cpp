@@ -2,13 +2,15 @@
 // set: SDL's offscreen one, or X under Xvfb), against a baseline built from that frame's own
 // geometry: the same visible triangles, in world space, drawn with one draw call and the same
 // mesh shader, at the same size, with the same swap and frame pacing. Optionally the time of each
-// render pass, measured with the pass timer on after the plain frames.
+// render pass, measured with the pass timer on after the plain frames. Between the two it runs
+// as many frames again without drawing the world: the game, its GUI and the swap alone.
 //
 //   bench_frame_bench --scene NAME [--size WxH] [--warmup N] [--frames N] [--passes N]
 //                     [--render-scale PERCENT]
 //
 // Prints one JSON object on stdout. The scene runs with a fixed frame time, so that the frames
-// measured show the same moment whatever the speed.
+// measured show the same moment whatever the speed. The warm-up draws the world only in its last
+// 60 frames, so that a late moment of a scene (the battle on the beach) is reached quickly.
 
 #include "engine/platform/app.h"
 #include "engine/platform/internal/frame_pacer.h"
@@ -27,6 +29,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -38,6 +41,14 @@ using namespace engine;
 
 double Seconds() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// Processor time of the whole process (every thread: the game's and the driver's), which a
+// loaded machine disturbs far less than the wall clock.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 struct Geometry {
@@ -60,16 +71,21 @@ struct Geometry {
 // What the renderer would draw of meshes and water for this camera, flattened into world space.
 Geometry VisibleGeometry(const RenderSystem& rs, const Camera& cam) {
     Geometry g;
-    const QualityLevel& q = QualitySettings::current();
     for (Renderer* r : rs.renderers()) {
         if (!r->isActiveAndEnabled() || !rs.IsVisibleTo(*r, cam)) continue;
         if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
-            g.Append(*mr->sharedMesh(), mr->meshToWorld());
+            Mat4 model = mr->meshToWorld();
+            auto mesh = mr->sharedMesh();
+            mesh = MeshRenderer::DetailFor(mesh, MeshRenderer::WorldBounds(mesh->bounds, model), cam,
+                                           static_cast<float>(cam.pixelHeight()));
+            g.Append(*mesh, model);
         } else if (auto* water = dynamic_cast<Water*>(r)) {
-            Vec3 s = water->transform().lossyScale();
-            Mat4 model = TRS(water->transform().position(), water->transform().rotation(),
-                             {water->size.x * s.x, 1, water->size.y * s.z});
-            g.Append(*primitives::Grid(q.waterWaves ? (q.textureSize >= 128 ? 128 : 64) : 1), model);
+            // The grid as the water shader places it for this camera, on the still surface.
+            int cells = Water::GridCells();
+            Water::GridPlacement place = water->Placement(cam.transform().position());
+            Mesh placed = *primitives::Grid(cells);
+            for (MeshVertex& v : placed.vertices) v.position = water->GridPoint(place, v.position, cells);
+            g.Append(placed, water->surfaceToWorld());
         }
     }
     return g;
@@ -77,6 +93,7 @@ Geometry VisibleGeometry(const RenderSystem& rs, const Camera& cam) {
 
 struct Baseline {
     double msPerFrame = 0;
+    double cpuMsPerFrame = 0;
     size_t triangles = 0;
 };
 
@@ -156,10 +173,11 @@ Baseline RunBaseline(platform::App& app, int frames) {
         pacer.EndFrame();
     };
     for (int i = 0; i < 10; ++i) frame();
-    double t0 = Seconds();
+    double t0 = Seconds(), c0 = CpuSeconds();
     for (int i = 0; i < frames; ++i) frame();
     glFinish();
     out.msPerFrame = (Seconds() - t0) * 1000.0 / frames;
+    out.cpuMsPerFrame = (CpuSeconds() - c0) * 1000.0 / frames;
     pacer.Reset();
     glDeleteTextures(1, &tex);
     glDeleteBuffers(1, &vbo);
@@ -193,13 +211,18 @@ int main(int argc, char** argv) {
     platform::Options o;
     o.scene = scene;
     o.width = width, o.height = height, o.sizeGiven = true;
-    o.frames = warmup + frames + passes;
+    // After the measured frames, as many again without the world drawn: what the game, its GUI
+    // and the swap cost by themselves. Then the timed passes, at least one frame drawn: the
+    // counts reported and the baseline's geometry are that last frame's.
+    const int undrawn = frames;
+    const int last = warmup + frames + undrawn + std::max(passes, 1);
+    o.frames = last;
     o.dt = 1.0f / 60.0f, o.dtGiven = true;
     o.dataDir = dataDir.string();
     int rc = 0;
     {
         platform::App app(o);
-        double t0 = 0, t1 = 0;
+        double t0 = 0, t1 = 0, c0 = 0, c1 = 0, u1 = 0;
         RenderSystem::Stats drawn, timed;
         app.SetFrameObserver([&](platform::App& a) {
             auto& rs = a.world().Service<RenderSystem>();
@@ -209,32 +232,40 @@ int main(int argc, char** argv) {
                 d.renderScale = renderScale;
                 platform::SetDisplay(d);
             }
-            if (a.frame() == warmup) t0 = Seconds();
-            if (a.frame() == warmup + frames) {
-                t1 = Seconds();
-                drawn = rs.stats();
+            int k = a.frame();
+            bool bare = k >= warmup + frames && k < warmup + frames + undrawn;
+            rs.SetDrawing(k + 60 >= warmup && !bare);
+            if (k == warmup) t0 = Seconds(), c0 = CpuSeconds();
+            if (k == warmup + frames) t1 = Seconds(), c1 = CpuSeconds();
+            if (k == warmup + frames + undrawn) {
+                u1 = Seconds();
                 rs.SetPassTiming(passes > 0);
-            } else if (a.frame() > warmup + frames) {
+            } else if (k > warmup + frames + undrawn) {
                 const auto& s = rs.stats();
                 timed.skyMs += s.skyMs, timed.meshMs += s.meshMs, timed.waterMs += s.waterMs;
                 timed.billboardMs += s.billboardMs, timed.overlayMs += s.overlayMs;
+                if (k == last) drawn = s;
             }
         });
         rc = app.Run();
         if (rc == 0 && t1 > t0) {
             Baseline base = RunBaseline(app, frames);
             double ms = (t1 - t0) * 1000.0 / frames;
+            double cpuMs = (c1 - c0) * 1000.0 / frames;
+            double bareMs = (u1 - t1) * 1000.0 / undrawn;
             double n = passes > 0 ? passes : 1;
             std::printf(
                 "{\"scene\": \"%s\", \"video\": \"%s\", \"width\": %d, \"height\": %d, \"render_scale\": %d, \"frames\": %d,\n"
-                " \"landfall_ms\": %.3f, \"landfall_fps\": %.2f, \"draw_calls\": %d, \"instances\": %d,\n"
-                " \"triangles\": %lld, \"particles\": %d,\n"
-                " \"baseline_ms\": %.3f, \"baseline_fps\": %.2f, \"baseline_triangles\": %zu,\n"
+                " \"landfall_ms\": %.3f, \"landfall_fps\": %.2f, \"landfall_cpu_ms\": %.3f,\n"
+                " \"undrawn_ms\": %.3f,\n"
+                " \"draw_calls\": %d, \"instances\": %d,\n"
+                " \"triangles\": %lld, \"particles\": %d, \"particles_thinned\": %d, \"particle_fill_screens\": %.2f,\n"
+                " \"baseline_ms\": %.3f, \"baseline_fps\": %.2f, \"baseline_cpu_ms\": %.3f, \"baseline_triangles\": %zu,\n"
                 " \"pass_ms\": {\"sky\": %.3f, \"meshes\": %.3f, \"water\": %.3f, \"billboards\": %.3f, "
                 "\"overlays\": %.3f}}\n",
                 scene.c_str(), SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none", width, height,
-                renderScale, frames, ms, 1000.0 / ms, drawn.drawCalls, drawn.instances, drawn.triangles, drawn.particles,
-                base.msPerFrame, base.msPerFrame > 0 ? 1000.0 / base.msPerFrame : 0.0, base.triangles,
+                renderScale, frames, ms, 1000.0 / ms, cpuMs, bareMs, drawn.drawCalls, drawn.instances, drawn.triangles, drawn.particles, drawn.particlesThinned, drawn.particleFill,
+                base.msPerFrame, base.msPerFrame > 0 ? 1000.0 / base.msPerFrame : 0.0, base.cpuMsPerFrame, base.triangles,
                 timed.skyMs / n, timed.meshMs / n, timed.waterMs / n, timed.billboardMs / n, timed.overlayMs / n);
         }
     }

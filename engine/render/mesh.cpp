@@ -51,6 +51,19 @@ namespace {
 
 constexpr int kSegments = 16;  // around; enough to read as round at game distances
 constexpr int kStacks = 12;
+constexpr int kCoarseSegments = 8;  // the coarse twins, for objects a few pixels across
+constexpr int kCoarseStacks = 6;
+
+// The coarse twin of each round primitive, by the full mesh (which lives for the program).
+std::map<const Mesh*, std::shared_ptr<const Mesh>>& Twins() {
+    static std::map<const Mesh*, std::shared_ptr<const Mesh>> twins;
+    return twins;
+}
+
+std::shared_ptr<const Mesh> Pair(std::shared_ptr<const Mesh> full, std::shared_ptr<const Mesh> coarse) {
+    Twins()[full.get()] = std::move(coarse);
+    return full;
+}
 
 std::shared_ptr<Mesh> Finish(std::shared_ptr<Mesh> m) {
     m->OrientTriangles();
@@ -81,20 +94,21 @@ struct Ring {
     float y, radius, nRadial, nY, v;
 };
 
-void Revolve(Mesh& m, const std::vector<Ring>& rings) {
+void Revolve(Mesh& m, const std::vector<Ring>& rings, int segments) {
     auto base = static_cast<uint32_t>(m.vertices.size());
+    const auto around = static_cast<float>(segments);
     for (const Ring& r : rings) {
-        for (int s = 0; s <= kSegments; ++s) {
-            float a = static_cast<float>(s) / kSegments * 2.0f * 3.14159265f;
+        for (int s = 0; s <= segments; ++s) {
+            float a = static_cast<float>(s) / around * 2.0f * 3.14159265f;
             float cx = std::cos(a), sz = std::sin(a);
             m.vertices.push_back({{cx * r.radius, r.y, sz * r.radius},
                                   Normalized({cx * r.nRadial, r.nY, sz * r.nRadial}),
-                                  {static_cast<float>(s) / kSegments, r.v}});
+                                  {static_cast<float>(s) / around, r.v}});
         }
     }
-    auto stride = static_cast<uint32_t>(kSegments + 1);
+    auto stride = static_cast<uint32_t>(segments + 1);
     for (uint32_t i = 0; i + 1 < rings.size(); ++i) {
-        for (uint32_t s = 0; s < static_cast<uint32_t>(kSegments); ++s) {
+        for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
             uint32_t a = base + i * stride + s, b = a + 1, c = a + stride, d = c + 1;
             // Degenerate triangles at the poles are harmless and keep the loop simple.
             m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
@@ -102,17 +116,56 @@ void Revolve(Mesh& m, const std::vector<Ring>& rings) {
     }
 }
 
-void Disc(Mesh& m, float y, float radius, float ny) {
+void Disc(Mesh& m, float y, float radius, float ny, int segments) {
     auto centre = static_cast<uint32_t>(m.vertices.size());
     m.vertices.push_back({{0, y, 0}, {0, ny, 0}, {0.5f, 0.5f}});
-    for (int s = 0; s <= kSegments; ++s) {
-        float a = static_cast<float>(s) / kSegments * 2.0f * 3.14159265f;
+    for (int s = 0; s <= segments; ++s) {
+        float a = static_cast<float>(s) / static_cast<float>(segments) * 2.0f * 3.14159265f;
         m.vertices.push_back({{std::cos(a) * radius, y, std::sin(a) * radius},
                               {0, ny, 0},
                               {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}});
     }
-    for (uint32_t s = 0; s < static_cast<uint32_t>(kSegments); ++s)
+    for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s)
         m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
+}
+
+std::shared_ptr<const Mesh> MakeSphere(int segments, int stacks) {
+    auto m = std::make_shared<Mesh>();
+    std::vector<Ring> rings;
+    for (int i = 0; i <= stacks; ++i) {
+        float phi = static_cast<float>(i) / static_cast<float>(stacks) * 3.14159265f;  // 0 at the bottom
+        float y = -std::cos(phi), r = std::sin(phi);
+        rings.push_back({0.5f * y, 0.5f * r, r, y, static_cast<float>(i) / static_cast<float>(stacks)});
+    }
+    Revolve(*m, rings, segments);
+    return Finish(m);
+}
+
+std::shared_ptr<const Mesh> MakeCylinder(int segments) {
+    auto m = std::make_shared<Mesh>();
+    Revolve(*m, {{-0.5f, 0.5f, 1, 0, 0}, {0.5f, 0.5f, 1, 0, 1}}, segments);
+    Disc(*m, 0.5f, 0.5f, 1, segments);
+    Disc(*m, -0.5f, 0.5f, -1, segments);
+    return Finish(m);
+}
+
+// `half` is half the straight part of a unit-diameter capsule.
+std::shared_ptr<const Mesh> MakeCapsule(float half, int segments, int stacks) {
+    auto m = std::make_shared<Mesh>();
+    std::vector<Ring> rings;
+    const int cap = stacks / 2;
+    for (int i = 0; i <= cap; ++i) {
+        float phi = static_cast<float>(i) / static_cast<float>(cap) * 1.5707963f;
+        float y = -std::cos(phi), r = std::sin(phi);
+        rings.push_back({-half + 0.5f * y, 0.5f * r, r, y, 0.5f * static_cast<float>(i) / static_cast<float>(cap)});
+    }
+    for (int i = 0; i <= cap; ++i) {
+        float phi = static_cast<float>(i) / static_cast<float>(cap) * 1.5707963f;
+        float y = std::sin(phi), r = std::cos(phi);
+        rings.push_back({half + 0.5f * y, 0.5f * r, r, y, 0.5f + 0.5f * static_cast<float>(i) / static_cast<float>(cap)});
+    }
+    Revolve(*m, rings, segments);
+    return Finish(m);
 }
 
 }  // namespace
@@ -133,28 +186,13 @@ std::shared_ptr<const Mesh> Box() {
 }
 
 std::shared_ptr<const Mesh> Sphere() {
-    static const std::shared_ptr<const Mesh> mesh = [] {
-        auto m = std::make_shared<Mesh>();
-        std::vector<Ring> rings;
-        for (int i = 0; i <= kStacks; ++i) {
-            float phi = static_cast<float>(i) / kStacks * 3.14159265f;  // 0 at the bottom
-            float y = -std::cos(phi), r = std::sin(phi);
-            rings.push_back({0.5f * y, 0.5f * r, r, y, static_cast<float>(i) / kStacks});
-        }
-        Revolve(*m, rings);
-        return Finish(m);
-    }();
+    static const std::shared_ptr<const Mesh> mesh =
+        Pair(MakeSphere(kSegments, kStacks), MakeSphere(kCoarseSegments, kCoarseStacks));
     return mesh;
 }
 
 std::shared_ptr<const Mesh> Cylinder() {
-    static const std::shared_ptr<const Mesh> mesh = [] {
-        auto m = std::make_shared<Mesh>();
-        Revolve(*m, {{-0.5f, 0.5f, 1, 0, 0}, {0.5f, 0.5f, 1, 0, 1}});
-        Disc(*m, 0.5f, 0.5f, 1);
-        Disc(*m, -0.5f, 0.5f, -1);
-        return Finish(m);
-    }();
+    static const std::shared_ptr<const Mesh> mesh = Pair(MakeCylinder(kSegments), MakeCylinder(kCoarseSegments));
     return mesh;
 }
 
@@ -188,23 +226,14 @@ std::shared_ptr<const Mesh> Capsule(float height) {
     int key = static_cast<int>(std::lround(std::max(1.0f, height) * 100.0f));
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     float half = static_cast<float>(key) / 200.0f - 0.5f;  // half the straight part
-    auto m = std::make_shared<Mesh>();
-    std::vector<Ring> rings;
-    const int cap = kStacks / 2;
-    for (int i = 0; i <= cap; ++i) {
-        float phi = static_cast<float>(i) / cap * 1.5707963f;
-        float y = -std::cos(phi), r = std::sin(phi);
-        rings.push_back({-half + 0.5f * y, 0.5f * r, r, y, 0.5f * static_cast<float>(i) / cap});
-    }
-    for (int i = 0; i <= cap; ++i) {
-        float phi = static_cast<float>(i) / cap * 1.5707963f;
-        float y = std::sin(phi), r = std::cos(phi);
-        rings.push_back({half + 0.5f * y, 0.5f * r, r, y, 0.5f + 0.5f * static_cast<float>(i) / cap});
-    }
-    Revolve(*m, rings);
-    auto done = Finish(m);
+    auto done = Pair(MakeCapsule(half, kSegments, kStacks), MakeCapsule(half, kCoarseSegments, kCoarseStacks));
     cache[key] = done;
     return done;
+}
+
+std::shared_ptr<const Mesh> Coarse(const Mesh& mesh) {
+    auto it = Twins().find(&mesh);
+    return it != Twins().end() ? it->second : nullptr;
 }
 
 std::shared_ptr<const Mesh> Grid(int cells) {

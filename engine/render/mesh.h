@@ -53,6 +53,10 @@ std::shared_ptr<const Mesh> Plane();
 std::shared_ptr<const Mesh> Wedge();
 // A capsule of diameter 1 and total height `height` (at least 1) along y.
 std::shared_ptr<const Mesh> Capsule(float height);
+// The round primitives (sphere, cylinder, capsule) with half the facets: 8 around instead of
+// 16, the same extents. Null for any other mesh. The renderer draws these for objects that
+// cover few pixels, where the two cannot be told apart.
+std::shared_ptr<const Mesh> Coarse(const Mesh& mesh);
 // A flat grid of `cells` × `cells` quads in xz spanning [-0.5, 0.5], facing up (water).
 std::shared_ptr<const Mesh> Grid(int cells);
 std::shared_ptr<Mesh> Terrain(const HeightField& field);

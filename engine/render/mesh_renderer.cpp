@@ -1,5 +1,7 @@
 #include "engine/render/mesh_renderer.h"
 
+#include "engine/render/camera.h"
+
 #include <functional>
 
 namespace engine {
@@ -58,6 +60,17 @@ Bounds MeshRenderer::WorldBounds(const Bounds& local, const Mat4& toWorld) {
     for (int col = 0; col < 3; ++col)
         for (int row = 0; row < 3; ++row) b.extents[row] += std::abs(toWorld[col][row]) * local.extents[col];
     return b;
+}
+
+std::shared_ptr<const Mesh> MeshRenderer::DetailFor(std::shared_ptr<const Mesh> mesh, const Bounds& world,
+                                                    const Camera& camera, float viewHeight) {
+    std::shared_ptr<const Mesh> coarse = primitives::Coarse(*mesh);
+    if (!coarse) return mesh;
+    float across = 2 * glm::length(world.extents);
+    float distance = Distance(world.center, camera.transform().position());
+    if (distance <= across) return mesh;
+    float viewAtDistance = 2 * distance * std::tan(camera.fieldOfView * 0.5f * kDeg2Rad);
+    return across / viewAtDistance * viewHeight < kCoarseBelowPixels ? coarse : mesh;
 }
 
 Bounds MeshRenderer::bounds() const { return WorldBounds(sharedMesh()->bounds, meshToWorld()); }

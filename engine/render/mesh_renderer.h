@@ -34,6 +34,13 @@ public:
     std::shared_ptr<const Mesh> sharedMesh() const;
     // Object space to world, with `size` applied.
     Mat4 meshToWorld() const;
+    // What to draw of `mesh` for an object of world box `world` seen by `camera` in a view
+    // `viewHeight` pixels tall: a round primitive's coarse twin (primitives::Coarse) while the
+    // box is under kCoarseBelowPixels across on the screen, else `mesh` itself.
+    static std::shared_ptr<const Mesh> DetailFor(std::shared_ptr<const Mesh> mesh, const Bounds& world,
+                                                 const class Camera& camera, float viewHeight);
+    // An 8-sided outline departs from a round one by under a pixel below this size.
+    static constexpr float kCoarseBelowPixels = 24;
     // World height of the terrain surface above (x, z); the object's own height elsewhere or
     // for other primitives.
     float SampleHeight(float x, float z) const;

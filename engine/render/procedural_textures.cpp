@@ -106,7 +106,10 @@ TextureImage GenerateCloudNoise(int size) {
             float v = static_cast<float>(y) / static_cast<float>(size);
             float n = Fbm(u, v, 4, 5, 31);
             float m = Fbm(u, v, 2, 3, 47);
-            Put(img, x, y, n, m, n, 1);
+            // The sky's finer octave: g's pattern at three times its frequency, so that one
+            // fetch gives both.
+            float fine = Fbm(u, v, 6, 3, 53);
+            Put(img, x, y, n, m, fine, 1);
         }
     return img;
 }

@@ -25,7 +25,7 @@ struct TextureImage {
 
 // A tileable pattern of `size` × `size` texels (None is one white texel).
 TextureImage GenerateTexture(TextureKind kind, int size);
-// Tileable fractal noise in every channel, for the clouds.
+// Tileable fractal noise for the clouds: coarse in r and g, a finer octave in b.
 TextureImage GenerateCloudNoise(int size);
 
 // A procedural sprite sheet: `columns` × `rows` frames of equal size, read left to right,

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <set>
 
@@ -32,13 +33,17 @@ namespace {
 // Common subset of GLSL 330 core and GLSL ES 300: explicit float literals, layout locations
 // on inputs and outputs, no implicit int-to-float conversions.
 
+// Fog from the eye-to-point vector, which (unlike its length) interpolates exactly across a
+// triangle: the pixels pay one dot product and one exponential.
 const char* kFog = R"(
-vec3 ApplyFog(vec3 c, vec3 world, vec3 eye, vec3 fogColor, float density) {
-    float d = length(world - eye) * density;
-    return mix(fogColor, c, exp(-d * d));
+float FogKeep(vec3 fromEye, float density) {
+    return exp(-dot(fromEye, fromEye) * density * density);
 }
 )";
 
+// Lighting is diffuse only, so it is worked out per vertex and folded into the colour: flat
+// faces (most of the scenery) get exactly what per-pixel lighting gave, round ones the same
+// to the eye at their 16 segments. The pixels sample the pattern, tint it and fog it.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -48,33 +53,32 @@ layout(location = 7) in mat3 iNormal;
 layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iParams;
 uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
+uniform vec3 uCamPos;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+out vec3 vFromEye;
 out vec2 vUv;
-out vec4 vColor;
-out vec4 vParams;
+out vec4 vTint;
+flat out float vKeep;
 void main() {
     vec4 w = iModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = iNormal * aNormal;
+    vFromEye = w.xyz - uCamPos;
     vUv = aUv * iParams.xy;
-    vColor = iColor;
-    vParams = iParams;
+    vec3 light = vec3(1.0);
+    if (iParams.w < 0.5) light = uAmbient + uSunColor * max(dot(normalize(iNormal * aNormal), uSunDir), 0.0);
+    vTint = vec4(iColor.rgb * light, iColor.a);
+    vKeep = iParams.z;
     gl_Position = uViewProj * w;
 }
 )";
 
 const char* kMeshFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
+in vec3 vFromEye;
 in vec2 vUv;
-in vec4 vColor;
-in vec4 vParams;
+in vec4 vTint;
+flat in float vKeep;
 uniform sampler2D uTex;
-uniform vec3 uCamPos;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 layout(location = 0) out vec4 oColor;
@@ -85,20 +89,14 @@ float Bayer(vec2 p) {
     return (m[i.x + i.y * 4] + 0.5) / 16.0;
 }
 void main() {
-    float keep = vParams.z;
-    if (keep < 0.999) {
+    if (vKeep < 0.999) {
         // LOD cross-fade: the entry fading out keeps the low thresholds, the one fading in
         // the high ones, so together they cover every pixel once.
         float b = Bayer(gl_FragCoord.xy);
-        if (keep >= 0.0 ? b >= keep : b < 1.0 + keep) discard;
+        if (vKeep >= 0.0 ? b >= vKeep : b < 1.0 + vKeep) discard;
     }
-    vec4 albedo = texture(uTex, vUv) * vColor;
-    vec3 c = albedo.rgb;
-    if (vParams.w < 0.5) {
-        float d = max(dot(normalize(vNormal), uSunDir), 0.0);
-        c *= uAmbient + uSunColor * d;
-    }
-    oColor = vec4(ApplyFog(c, vWorld, uCamPos, uFogColor, uFogDensity), albedo.a);
+    vec4 c = texture(uTex, vUv) * vTint;
+    oColor = vec4(mix(uFogColor, c.rgb, FogKeep(vFromEye, uFogDensity)), c.a);
 }
 )";
 
@@ -134,7 +132,7 @@ uniform vec3 uFogColor;
 uniform float uFogOn;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-uniform float uSunSize;
+uniform vec2 uSunDisc;  // cosines of the disc's outer and inner radius
 uniform float uClouds;
 uniform vec3 uCloudColor;
 uniform float uCloudCover;
@@ -149,12 +147,17 @@ void main() {
     float up = dir.y;
     vec3 c = mix(uHorizon, uSky, pow(clamp(up, 0.0, 1.0), 0.6));
     float s = dot(dir, uSunDir);
-    float disc = smoothstep(cos(uSunSize), cos(uSunSize * 0.8), s);
-    c += uSunColor * pow(max(s, 0.0), 16.0) * 0.25;
+    float disc = smoothstep(uSunDisc.x, uSunDisc.y, s);
+    float glow = max(s, 0.0);
+    glow *= glow, glow *= glow, glow *= glow, glow *= glow;
+    c += uSunColor * glow * 0.25;
     if (uClouds > 0.5 && up > 0.01) {
         vec2 at = dir.xz / up * uCloudHeight;
         vec2 uv = (at + uCloudSpeed * uTime) * uCloudScale;
-        float n = texture(uNoise, uv).r * 0.65 + texture(uNoise, uv * 2.7 + vec2(0.31, 0.17)).g * 0.35;
+        // Both octaves in one fetch: the texture holds the fine one, at three times the
+        // frequency, beside the coarse one.
+        vec4 t = texture(uNoise, uv);
+        float n = t.r * 0.65 + t.b * 0.35;
         float cover = smoothstep(1.0 - uCloudCover - 0.15, 1.0 - uCloudCover + 0.2, n);
         cover *= smoothstep(0.01, 0.2, up);
         disc *= 1.0 - cover;
@@ -166,63 +169,96 @@ void main() {
 }
 )";
 
+// The water's grid follows the camera, fine near it and coarse far away (Water::GridPoint
+// says how; this is the same sum). A wave fades out where the cells grow past a third of its
+// length, and is gone at half, before the grid would alias it: far off the fog and a flat,
+// sky-tinted surface stand in for the waves.
+// The colour (diffuse light, the sky's reflection by Fresnel, foam on the crests) changes
+// slowly across a cell and is worked out per vertex; the sun's glint is sharp and stays per
+// pixel.
 const char* kWaterVertex = R"(
 layout(location = 0) in vec3 aPos;
 uniform mat4 uModel;
+uniform vec2 uCentre;
+uniform vec2 uBelow;
+uniform vec2 uAbove;
+uniform float uCells;
+uniform float uSpread;
+uniform float uSpreadNorm;
+uniform float uWidthScale;
 uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uSky;
+uniform vec4 uColor;
+uniform vec4 uFoam;
 uniform float uTime;
 uniform float uHeight;
 uniform float uLength;
 uniform float uSpeed;
-out vec3 vWorld;
+out vec3 vFromEye;
 out vec3 vNormal;
-out float vCrest;
+out vec4 vBase;   // colour before the glint, and opacity
+out float vGlint; // how much of the glint shows (none under foam)
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    float k = 6.2831853 / max(uLength, 0.01);
+    vec2 t = clamp(aPos.xz + 0.5, 0.0, 1.0);
+    vec2 split = uBelow / max(uBelow + uAbove, vec2(1e-6));
+    vec2 neg = vec2(lessThan(t, split));
+    vec2 side = mix(uAbove, uBelow, neg);
+    vec2 share = max(mix(1.0 - split, split, neg), vec2(1e-6));
+    vec2 e = exp(uSpread * (abs(t - split) / share));
+    vec2 off = side * (e - 1.0) * uSpreadNorm;
+    vec2 at = uCentre + mix(off, -off, neg);
+    vec2 width = side * uSpread * e * uSpreadNorm / share / uCells;
+    float cell = max(width.x, width.y) * uWidthScale;
+    vec4 w = uModel * vec4(at.x, 0.0, at.y, 1.0);
+    float L = max(uLength, 0.01);
+    float k = 6.2831853 / L;
     vec2 d1 = vec2(0.8, 0.6);
     vec2 d2 = vec2(-0.38, 0.925);
     vec2 d3 = vec2(0.95, -0.31);
     float k1 = k, k2 = k * 1.7, k3 = k * 2.9;
-    float a1 = uHeight, a2 = uHeight * 0.6, a3 = uHeight * 0.3;
+    float a1 = uHeight * (1.0 - smoothstep(L / 3.0, L / 2.0, cell));
+    float a2 = uHeight * 0.6 * (1.0 - smoothstep(L / 5.1, L / 3.4, cell));
+    float a3 = uHeight * 0.3 * (1.0 - smoothstep(L / 8.7, L / 5.8, cell));
     float p1 = (dot(d1, w.xz) - uSpeed * uTime) * k1;
     float p2 = (dot(d2, w.xz) - uSpeed * 0.8 * uTime) * k2;
     float p3 = (dot(d3, w.xz) - uSpeed * 1.3 * uTime) * k3;
     float h = a1 * sin(p1) + a2 * sin(p2) + a3 * sin(p3);
     vec2 g = d1 * (a1 * k1 * cos(p1)) + d2 * (a2 * k2 * cos(p2)) + d3 * (a3 * k3 * cos(p3));
     w.y += h;
-    vWorld = w.xyz;
-    vNormal = normalize(vec3(-g.x, 1.0, -g.y));
-    vCrest = h / max(uHeight * 1.9, 0.001);
+    vFromEye = w.xyz - uCamPos;
+    vec3 n = normalize(vec3(-g.x, 1.0, -g.y));
+    vec3 v = normalize(-vFromEye);
+    if (v.y < 0.0) n = -n;
+    vNormal = n;
+    float fres = 1.0 - clamp(abs(dot(n, v)), 0.0, 1.0);
+    fres = fres * fres * fres;
+    vec3 c = uColor.rgb * (uAmbient + uSunColor * max(dot(n, uSunDir), 0.0) * 0.6);
+    c = mix(c, uSky, fres * 0.7);
+    float foam = smoothstep(0.55, 0.95, h / max(uHeight * 1.9, 0.001)) * uFoam.a * 0.5;
+    vBase = vec4(mix(c, uFoam.rgb, foam), mix(uColor.a, 1.0, fres));
+    vGlint = 0.6 * (1.0 - foam);
     gl_Position = uViewProj * w;
 }
 )";
 
 const char* kWaterFragment = R"(
-in vec3 vWorld;
+in vec3 vFromEye;
 in vec3 vNormal;
-in float vCrest;
-uniform vec3 uCamPos;
+in vec4 vBase;
+in float vGlint;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
-uniform vec3 uSky;
-uniform vec4 uColor;
-uniform vec4 uFoam;
 layout(location = 0) out vec4 oColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    vec3 v = normalize(uCamPos - vWorld);
-    if (v.y < 0.0) n = -n;
-    float fres = pow(1.0 - clamp(abs(dot(n, v)), 0.0, 1.0), 3.0);
-    vec3 base = uColor.rgb * (uAmbient + uSunColor * max(dot(n, uSunDir), 0.0) * 0.6);
-    vec3 c = mix(base, uSky, fres * 0.7);
-    vec3 h = normalize(uSunDir + v);
-    c += uSunColor * pow(max(dot(n, h), 0.0), 80.0) * 0.6;
-    c = mix(c, uFoam.rgb, smoothstep(0.55, 0.95, vCrest) * uFoam.a * 0.5);
-    oColor = vec4(ApplyFog(c, vWorld, uCamPos, uFogColor, uFogDensity), mix(uColor.a, 1.0, fres));
+    vec3 h = normalize(uSunDir - normalize(vFromEye));
+    vec3 c = vBase.rgb + uSunColor * (pow(max(dot(normalize(vNormal), h), 0.0), 80.0) * vGlint);
+    oColor = vec4(mix(uFogColor, c, FogKeep(vFromEye, uFogDensity)), vBase.a);
 }
 )";
 
@@ -234,12 +270,15 @@ layout(location = 3) in vec3 iAxisY;
 layout(location = 4) in vec4 iColor;
 layout(location = 5) in vec4 iUv;
 uniform mat4 uViewProj;
-out vec3 vWorld;
+uniform vec3 uCamPos;
+uniform float uFogDensity;
 out vec2 vUv;
 out vec4 vColor;
+out float vFog;
 void main() {
     vec3 w = iCenter + iAxisX * aCorner.x + iAxisY * aCorner.y;
-    vWorld = w;
+    // A sprite is small against its distance: fog at its corners is fog across it.
+    vFog = FogKeep(w - uCamPos, uFogDensity);
     vUv = vec2(mix(iUv.x, iUv.z, aCorner.x + 0.5), mix(iUv.w, iUv.y, aCorner.y + 0.5));
     vColor = iColor;
     gl_Position = uViewProj * vec4(w, 1.0);
@@ -247,24 +286,17 @@ void main() {
 )";
 
 const char* kBillboardFragment = R"(
-in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
+in float vFog;
 uniform sampler2D uTex;
-uniform vec3 uCamPos;
 uniform vec3 uFogColor;
-uniform float uFogDensity;
 uniform float uAdditive;
 layout(location = 0) out vec4 oColor;
 void main() {
     vec4 c = texture(uTex, vUv) * vColor;
     if (c.a < 0.004) discard;
-    if (uAdditive > 0.5) {
-        float d = length(vWorld - uCamPos) * uFogDensity;
-        c.rgb *= exp(-d * d);
-    } else {
-        c.rgb = ApplyFog(c.rgb, vWorld, uCamPos, uFogColor, uFogDensity);
-    }
+    c.rgb = uAdditive > 0.5 ? c.rgb * vFog : mix(uFogColor, c.rgb, vFog);
     oColor = c;
 }
 )";
@@ -293,6 +325,10 @@ void main() {
 
 constexpr int kMeshInstanceFloats = 33;  // model 16, normal matrix 9, colour 4, params 4
 constexpr int kBillboardFloats = 17;     // centre 3, axis x 3, axis y 3, colour 4, uv rect 4
+// The least share of particles thinning keeps (RenderSystem::SetParticleFillBudget). Smoke
+// columns seen from nearby cover the view many times over with faint layers, and on a
+// software renderer every layer is a pass of blended pixels.
+constexpr float kParticleKeepAtLeast = 0.5f;
 
 struct MeshItem {
     std::shared_ptr<const Mesh> mesh;
@@ -305,8 +341,51 @@ struct BillboardItem {
     unsigned texture = 0;
     bool additive = false;
     float distance = 0;
+    float fill = 0;   // the pixels it covers, about
+    float key = -1;   // a particle's own number in [0, 1) for thinning; sprites are never thinned
     float data[kBillboardFloats];
 };
+
+// A number in [0, 1) that stays with a particle all its life (made from values drawn at its
+// birth), so that thinning keeps the same particles frame after frame.
+float ParticleKey(const ParticleSystem::Particle& p) {
+    uint32_t a = 0, b = 0;
+    std::memcpy(&a, &p.lifetime, 4);
+    std::memcpy(&b, &p.rotationSpeed, 4);
+    uint32_t h = a * 0x9E3779B1u ^ (b * 0x85EBCA77u + 0x165667B1u);
+    h ^= h >> 15, h *= 0x2C1B3C6Du, h ^= h >> 12;
+    return static_cast<float>(h & 0xFFFFFFu) / 16777216.0f;
+}
+
+// Keeps the particles' fill within `budgetScreens` screens: past it, the same share of
+// every effect's particles is left out (by their keys, so the same ones frame after frame),
+// at most half of them, and the rest are made more opaque by that share (alpha / share, at
+// most 1): the smoke then darkens the picture about as much as before, with fewer layers of
+// blended pixels.
+void ThinParticles(std::vector<BillboardItem>& items, float viewPixels, float budgetScreens, RenderSystem::Stats& stats) {
+    double fill = 0;
+    for (const BillboardItem& b : items)
+        if (b.key >= 0) fill += b.fill;
+    stats.particleFill = static_cast<float>(fill / viewPixels);
+    double budget = static_cast<double>(budgetScreens) * viewPixels;
+    if (fill <= budget) return;
+    float keep = std::max(static_cast<float>(budget / fill), kParticleKeepAtLeast);
+    // Particles whose keys lie just under the cut fade with their distance to it, so that one
+    // crossing it as the fill changes fades out (or in) instead of blinking; the rest are
+    // denser by the share that is left on average.
+    constexpr float kFade = 0.1f;
+    std::erase_if(items, [&](const BillboardItem& b) {
+        bool out = b.key >= keep;
+        stats.particlesThinned += out;
+        return out;
+    });
+    const float kept = keep - kFade * 0.5f;
+    for (BillboardItem& b : items) {
+        if (b.key < 0) continue;
+        float& a = b.data[12];
+        a = std::min(1.0f, a * Clamp01((keep - b.key) / kFade) / kept);
+    }
+}
 
 void PutMat4(float* out, const Mat4& m) {
     for (int c = 0; c < 4; ++c)
@@ -389,6 +468,7 @@ struct GLRenderer::Frame {
     Vec3 sunDir{0, 1, 0}, sunColor{1};
     Vec3 fogColor{0};
     float fogDensity = 0;
+    float viewWidth = 1, viewHeight = 1;  // pixels
     const Water* underwater = nullptr;
     float time = 0;
     Environment env{DefaultEnvironment()};
@@ -423,7 +503,7 @@ bool GLRenderer::Init(std::string& error) {
     if (!meshShader_.Compile("mesh", kMeshVertex, fog + kMeshFragment, gles_, error) ||
         !skyShader_.Compile("sky", kSkyVertex, kSkyFragment, gles_, error) ||
         !waterShader_.Compile("water", kWaterVertex, fog + kWaterFragment, gles_, error) ||
-        !billboardShader_.Compile("billboard", kBillboardVertex, fog + kBillboardFragment, gles_, error) ||
+        !billboardShader_.Compile("billboard", fog + kBillboardVertex, kBillboardFragment, gles_, error) ||
         !overlayShader_.Compile("overlay", kFullScreenVertex, kOverlayFragment, gles_, error))
         return false;
 
@@ -620,6 +700,7 @@ void GLRenderer::DrawCamera(const RenderSystem& rs, const Camera& cam, platform:
     int w = static_cast<int>(std::lround(cam.rect.z * static_cast<float>(target.width)));
     int h = static_cast<int>(std::lround(cam.rect.w * static_cast<float>(target.height)));
     if (w <= 0 || h <= 0) return;
+    f.viewWidth = static_cast<float>(w), f.viewHeight = static_cast<float>(h);
     glViewport(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, w, h);
@@ -681,7 +762,7 @@ void GLRenderer::DrawSky(Frame& f) {
     p.Set("uFogOn", f.env.fog ? 1.0f : 0.0f);
     p.Set("uSunDir", f.sunDir);
     p.Set("uSunColor", f.sunColor);
-    p.Set("uSunSize", f.env.sunSize);
+    p.Set("uSunDisc", Vec2(std::cos(f.env.sunSize), std::cos(f.env.sunSize * 0.8f)));
     p.Set("uClouds", f.env.clouds ? 1.0f : 0.0f);
     p.Set("uCloudColor", f.env.cloudColor);
     p.Set("uCloudCover", f.env.cloudCover);
@@ -711,7 +792,7 @@ void GLRenderer::DrawMeshes(Frame& f, RenderSystem::Stats& stats, bool skyAfterO
         float keep = f.LodKeep(*mr);
         if (keep == 0) continue;
         MeshItem item;
-        item.mesh = std::move(mesh);
+        item.mesh = MeshRenderer::DetailFor(std::move(mesh), b, *f.cam, f.viewHeight);
         item.texture = static_cast<int>(mr->material.texture);
         item.distance = Distance(b.center, f.eye);
         glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
@@ -845,12 +926,17 @@ void GLRenderer::DrawWater(Frame& f, RenderSystem::Stats& stats) {
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         }
         Vec3 s = water->transform().lossyScale();
-        Mat4 model = TRS(water->transform().position(), water->transform().rotation(),
-                         {water->size.x * s.x, 1, water->size.y * s.z});
-        // Enough cells for waves a few per wavelength near the camera, within budget.
-        auto mesh = primitives::Grid(q.waterWaves ? (q.textureSize >= 128 ? 128 : 64) : 1);
-        GpuMesh& g = Upload(mesh);
-        p.Set("uModel", model);
+        int cells = Water::GridCells();
+        Water::GridPlacement place = water->Placement(f.eye);
+        GpuMesh& g = Upload(primitives::Grid(cells));
+        p.Set("uModel", water->surfaceToWorld());
+        p.Set("uCentre", place.centre);
+        p.Set("uBelow", place.below);
+        p.Set("uAbove", place.above);
+        p.Set("uCells", static_cast<float>(cells));
+        p.Set("uSpread", Water::kGridSpread);
+        p.Set("uSpreadNorm", 1 / (std::exp(Water::kGridSpread) - 1));
+        p.Set("uWidthScale", std::max(std::abs(s.x), std::abs(s.z)));
         p.Set("uTime", f.time);
         p.Set("uHeight", q.waterWaves ? water->waveHeight : 0.0f);
         p.Set("uLength", water->waveLength);
@@ -868,11 +954,17 @@ void GLRenderer::DrawWater(Frame& f, RenderSystem::Stats& stats) {
 
 void GLRenderer::DrawBillboards(Frame& f, RenderSystem::Stats& stats) {
     std::vector<BillboardItem> items;
+    const float pixelsPerMetre = f.viewHeight / (2 * std::tan(f.cam->fieldOfView * 0.5f * kDeg2Rad));
+    const float viewPixels = f.viewHeight * f.viewWidth;
     auto push = [&](unsigned tex, bool additive, Vec3 centre, Vec3 ax, Vec3 ay, const Color& c, Vec4 uv) {
         BillboardItem b;
         b.texture = tex;
         b.additive = additive;
         b.distance = glm::dot(centre - f.eye, f.forward);
+        if (b.distance > 0) {
+            float side = std::sqrt(glm::length(ax) * glm::length(ay)) * pixelsPerMetre / b.distance;
+            b.fill = std::min(side * side, viewPixels);
+        }
         float* d = b.data;
         d[0] = centre.x, d[1] = centre.y, d[2] = centre.z;
         d[3] = ax.x, d[4] = ax.y, d[5] = ax.z;
@@ -899,6 +991,7 @@ void GLRenderer::DrawBillboards(Frame& f, RenderSystem::Stats& stats) {
                 int frame = e->animateFrames ? static_cast<int>(t * static_cast<float>(atlas->frameCount() - 1) + 0.5f)
                                              : part.frame;
                 push(tex, e->additive, part.position, ax, ay, c, atlas->FrameRect(frame));
+                items.back().key = ParticleKey(part);
                 ++stats.particles;
             }
         } else if (auto* sr = dynamic_cast<SpriteRenderer*>(r)) {
@@ -919,6 +1012,7 @@ void GLRenderer::DrawBillboards(Frame& f, RenderSystem::Stats& stats) {
         }
     }
     if (items.empty()) return;
+    ThinParticles(items, viewPixels, f.rs->particleFillBudget(), stats);
     // Blended ones far to near, then additive ones (order-free); each run of one texture and
     // blend is one draw.
     std::stable_sort(items.begin(), items.end(), [](const BillboardItem& a, const BillboardItem& b) {

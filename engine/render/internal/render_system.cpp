@@ -117,7 +117,7 @@ platform::FrameTarget RenderSystem::target() const {
 
 void RenderSystem::Render(World&) {
     stats_ = {};
-    if (glFailed_ || !SDL_GL_GetCurrentContext()) return;
+    if (!drawing_ || glFailed_ || !SDL_GL_GetCurrentContext()) return;
     platform::FrameTarget t = target();
     if (t.width <= 0 || t.height <= 0) return;
     if (!gl_) {

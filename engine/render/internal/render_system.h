@@ -85,6 +85,8 @@ public:
         int drawCalls = 0;
         int instances = 0;
         int particles = 0;
+        int particlesThinned = 0;  // left out to keep their fill within budget
+        float particleFill = 0;    // screens of pixels the particles would cover, each layer counted
         long long triangles = 0;  // of meshes and water, as submitted
         // Milliseconds per pass, measured only while pass timing is on (each pass is then
         // waited for, which makes the frame slower): sky, opaque and blended meshes, water,
@@ -92,6 +94,12 @@ public:
         float skyMs = 0, meshMs = 0, waterMs = 0, billboardMs = 0, overlayMs = 0;
     };
     void SetPassTiming(bool on) { passTiming_ = on; }
+    // Screens' worth of pixels particles may cover, each layer counted, before the renderer
+    // thins them out (leaving out a share and making the rest denser to match); 1.5 unless set.
+    void SetParticleFillBudget(float screens) { particleFillBudget_ = screens; }
+    float particleFillBudget() const { return particleFillBudget_; }
+    // Off, the render step draws nothing (benchmarks reach a late moment of a scene quickly).
+    void SetDrawing(bool on) { drawing_ = on; }
     bool passTiming() const { return passTiming_; }
     const Stats& stats() const { return stats_; }
     // The GL side, once a frame was drawn with a context; null before or without one.
@@ -131,6 +139,8 @@ private:
     std::vector<std::string> captures_;
     Stats stats_;
     bool passTiming_ = false;
+    bool drawing_ = true;
+    float particleFillBudget_ = 1.5f;
     bool culling_ = true;
     Rng random_{0x5eed};
     mutable std::future<TextureSet> textureSet_;

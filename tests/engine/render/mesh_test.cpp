@@ -1,10 +1,13 @@
 // Primitive meshes: their extents, outward-facing winding, and terrain heights.
 
+#include "engine/render/camera.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "tests/support/world_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -26,12 +29,16 @@ std::vector<PrimitiveCase> Cases() {
         {"wedge", primitives::Wedge(), {1, 1, 1}},
         {"capsule of height 3", primitives::Capsule(3), {1, 3, 1}},
         {"grid", primitives::Grid(4), {1, 0, 1}},
+        {"coarse sphere", primitives::Coarse(*primitives::Sphere()), {1, 1, 1}},
+        {"coarse cylinder", primitives::Coarse(*primitives::Cylinder()), {1, 1, 1}},
+        {"coarse capsule of height 3", primitives::Coarse(*primitives::Capsule(3)), {1, 3, 1}},
     };
 }
 
 TEST(PrimitiveMeshes, AreCentredWithTheirUnitSize) {
     for (const auto& c : Cases()) {
         SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.mesh);
         EXPECT_NEAR(c.mesh->bounds.center.x, 0, 1e-5f);
         EXPECT_NEAR(c.mesh->bounds.center.y, 0, 1e-5f);
         EXPECT_NEAR(c.mesh->bounds.center.z, 0, 1e-5f);
@@ -45,6 +52,7 @@ TEST(PrimitiveMeshes, AreCentredWithTheirUnitSize) {
 TEST(PrimitiveMeshes, TrianglesWindOutward) {
     for (const auto& c : Cases()) {
         SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.mesh);
         const Mesh& m = *c.mesh;
         int inward = 0;
         for (size_t i = 0; i < m.indices.size(); i += 3) {
@@ -71,7 +79,56 @@ TEST(HeightFieldSampling, InterpolatesTheControlGrid) {
     EXPECT_EQ(HeightField{}.Sample(0.5f, 0.5f), 0);
 }
 
+TEST(PrimitiveMeshes, OnlyRoundOnesHaveACoarseTwinWithFewerTriangles) {
+    for (const auto& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        auto coarse = primitives::Coarse(*c.mesh);
+        std::string name = c.name;
+        bool round = name == "sphere" || name == "cylinder" || name == "capsule of height 3";
+        EXPECT_EQ(coarse != nullptr, round);
+        if (coarse) {
+            EXPECT_LE(coarse->triangleCount() * 2, c.mesh->triangleCount());
+        }
+    }
+}
+
 class MeshRendererTest : public testing_support::WorldTest {};
+
+// Round objects swap to their coarse twin only while they are small on the screen: by
+// distance, by size, by the view's pixels and field of view; boxes never change.
+TEST_F(MeshRendererTest, SmallRoundObjectsDrawCoarse) {
+    auto* cam = world.CreateObject("Eye")->AddComponent<Camera>();
+    cam->fieldOfView = 60;
+    struct Case {
+        const char* name;
+        std::shared_ptr<const Mesh> mesh;
+        float diameter, distance, viewHeight, fov;
+        bool coarse;
+    } cases[] = {
+        // A 1 m sphere (box diagonal 1.73 m) at 40 m in 720 pixels: about 27 pixels.
+        {"sphere at 40 m", primitives::Sphere(), 1, 40, 720, 60, false},
+        {"sphere at 60 m", primitives::Sphere(), 1, 60, 720, 60, true},
+        {"sphere at 60 m, 1440 pixels", primitives::Sphere(), 1, 60, 1440, 60, false},
+        {"sphere at 60 m, zoomed in", primitives::Sphere(), 1, 60, 720, 20, false},
+        {"large sphere at 60 m", primitives::Sphere(), 3, 60, 720, 60, false},
+        {"capsule at 200 m", primitives::Capsule(2), 1, 200, 720, 60, true},
+        {"cylinder at 200 m", primitives::Cylinder(), 1, 200, 720, 60, true},
+        {"box at 500 m", primitives::Box(), 1, 500, 720, 60, false},
+        {"camera inside", primitives::Sphere(), 10, 1, 720, 60, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cam->fieldOfView = c.fov;
+        Bounds b;
+        b.center = {0, 0, c.distance};
+        b.extents = c.mesh->bounds.extents * c.diameter;
+        auto drawn = MeshRenderer::DetailFor(c.mesh, b, *cam, c.viewHeight);
+        EXPECT_EQ(drawn != c.mesh, c.coarse);
+        if (c.coarse) {
+            EXPECT_EQ(drawn, primitives::Coarse(*c.mesh));
+        }
+    }
+}
 
 TEST_F(MeshRendererTest, TerrainSpansItsSizeAndSamplesWorldHeights) {
     GameObject* o = world.CreateObject("Bank");
