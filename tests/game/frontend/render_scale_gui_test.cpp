@@ -41,7 +41,7 @@ int Difference(render_test::Pixel a, render_test::Pixel b) {
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
 }
 
-TEST(RenderScaleGui, TheSettingsPageStaysSharpOverAHalfScaleWorld) {
+TEST(RenderScaleGuiPicture, TheSettingsPageStaysSharpOverAHalfScaleWorld) {
     const fs::path dir = fs::temp_directory_path() / ("render_scale_gui_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const render_test::PngImage full = Picture(dir, 100), half = Picture(dir, 50);
