@@ -51,6 +51,12 @@ private:
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    // The contacts Bullet predicts for a swept body in this step, which stop it at the surface
+    // it would cross. They are kept apart from the dispatcher's manifolds, and a fast round
+    // stopped against a round shape (a sphere, a capsule) often makes no contact of its own
+    // afterwards: it is these that say it struck.
+    int numPredictiveManifolds() const { return m_predictiveManifolds.size(); }
+    btPersistentManifold* predictiveManifold(int i) const { return m_predictiveManifolds[i]; }
     void updateAabbs() override {
         for (int i = 0; i < m_collisionObjects.size(); ++i) {
             btCollisionObject* o = m_collisionObjects[i];
@@ -616,19 +622,20 @@ void PhysicsWorld::Impl::CollectContacts() {
         bool swap = false;
         if (ca && cb && ca != cb) touch(ca, cb, true, swap);
     }
-    int n = dispatcher.getNumManifolds();
-    for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    // A predicted contact lies ahead of the body by at most this step's motion: it is met in
+    // this step whatever its distance.
+    auto scan = [&](btPersistentManifold* m, bool predicted) {
         int count = m->getNumContacts();
-        if (count == 0) continue;
+        if (count == 0) return;
         Body* A = BodyOf(m->getBody0());
         Body* B = BodyOf(m->getBody1());
-        if (!A || !B) continue;
+        if (!A || !B) return;
         bool trigger = A->trigger || B->trigger;
+        if (predicted && trigger) return;
         float limit = trigger ? kTriggerDistance : kTouchDistance;
         for (int k = 0; k < count; ++k) {
             const btManifoldPoint& p = m->getContactPoint(k);
-            if (p.getDistance() > limit) continue;
+            if (!predicted && p.getDistance() > limit) continue;
             Collider* ca = A->ColliderAt(p.m_index0);
             Collider* cb = B->ColliderAt(p.m_index1);
             if (!ca || !cb || ca == cb) continue;
@@ -639,11 +646,20 @@ void PhysicsWorld::Impl::CollectContacts() {
                 Vec3 normalOnB = FromBt(p.m_normalWorldOnB);
                 ContactPoint cp;
                 cp.separation = p.getDistance();
+                Vec3 onA = FromBt(p.getPositionWorldOnA()), onB = FromBt(p.getPositionWorldOnB());
+                if (predicted) {
+                    // A predicted point holds the swept body's centre at the step's start and the
+                    // way it goes on to touch: the surface lies that far and a swept radius on.
+                    const float radius = m->getBody0()->getCcdSweptSphereRadius();
+                    onB = onA - normalOnB * (p.getDistance() + radius);
+                    onA = onB;
+                    cp.separation = 0;
+                }
                 if (!swap) {
-                    cp.point = FromBt(p.getPositionWorldOnB());
+                    cp.point = onB;
                     cp.normal = normalOnB;
                 } else {
-                    cp.point = FromBt(p.getPositionWorldOnA());
+                    cp.point = onA;
                     cp.normal = -normalOnB;
                 }
                 cp.thisCollider = t.state.a.get();
@@ -651,7 +667,10 @@ void PhysicsWorld::Impl::CollectContacts() {
                 t.points.push_back(cp);
             }
         }
-    }
+    };
+    for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) scan(dispatcher.getManifoldByIndexInternal(i), false);
+    auto* world = static_cast<DynamicsWorld*>(dynamics.get());
+    for (int i = 0, n = world->numPredictiveManifolds(); i < n; ++i) scan(world->predictiveManifold(i), true);
 
     struct Event {
         enum Kind { Enter, Exit, Hit } kind;
