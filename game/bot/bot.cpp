@@ -33,7 +33,7 @@ constexpr float kPi = 3.14159265f;
 // Beyond this the bot leaves an enemy alone; the riflemen fire from 30 m.
 constexpr float kFightRange = 45;
 // The gunners of a destruction objective are fought from as far as the places found for them.
-constexpr float kGunnerRange = 60;
+constexpr float kGunnerRange = 100;
 // A goal that the bot came no closer to for this long is walked around.
 constexpr float kStall = 12;
 // The whole game, menu to menu, takes about eight minutes; past this the bot gives up.
@@ -408,7 +408,7 @@ void Bot::PlayMission() {
                 if (auto* turret = target->parent()->gameObject().GetComponent<Turret>()) {
                     if (standoffFor_ != target) {
                         standoffFor_ = target;
-                        FindStandoffs(*p, target->gameObject(), turret->playerIsTarget);
+                        FindStandoffs(*p, target->gameObject(), turret->playerIsTarget ? turret->attackRange : 0);
                     }
                     if (!standoffs_.empty()) goal = standoffs_[standoff_ % standoffs_.size()];
                     gunner = true;
@@ -545,16 +545,20 @@ Vec3 Bot::NextCorner(Vec3 from, Vec3 goal) {
     return path_.front();
 }
 
-void Bot::FindStandoffs(PlayerController& p, engine::GameObject& gunner, bool sweepsPlayer) {
+void Bot::FindStandoffs(PlayerController& p, engine::GameObject& gunner, float gunReach) {
     standoffs_.clear();
     const Vec3 at = p.transform().position();
     const Vec3 eye = p.cam ? p.cam->position() : at + Vec3(0, 1.6f, 0);
     Vec3 ground;
     const float eyeHeight = engine::NavMesh::SamplePosition(at, ground, 4) ? eye.y - ground.y : 1.6f;
     const Vec3 centre = gunner.transform().position();
+    const bool sweepsPlayer = gunReach > 0;
     std::vector<std::pair<float, Vec3>> found;
-    for (float r : {9.0f, 15.0f, 22.0f, 30.0f, 40.0f, 52.0f})
+    for (float r : {9.0f, 15.0f, 22.0f, 30.0f, 40.0f, 52.0f, 86.0f, 92.0f, 98.0f})
         for (int i = 0; i < 16; ++i) {
+            // Past the rifle's reach only for a gun that sweeps the player: there the scope
+            // reaches him and his gun does not reach the bot.
+            if (r > 60 && !sweepsPlayer) continue;
             const float a = static_cast<float>(i) * kPi / 8;
             // The ground below or above the point at the gunner's height, then the walkable
             // place nearest it.
@@ -564,13 +568,22 @@ void Bot::FindStandoffs(PlayerController& p, engine::GameObject& gunner, bool sw
             if (!engine::NavMesh::SamplePosition(place, place, 3)) continue;
             Vec3 aim;
             if (!Visible(place + Vec3(0, eyeHeight, 0), gunner, aim)) continue;
-            // Nearer the bot first; a nest's gunner from close by, a bunker's gun that sweeps
-            // the player from as far off as he shows (the scope has no spread).
-            found.push_back({Flat(place - at) + (sweepsPlayer ? -r : r), place});
+            // Nearer the bot first; a nest's gunner from close by; a bunker's gun that sweeps
+            // the player from out of its reach first, then from as far off as he shows (the
+            // scope has no spread).
+            const float d = glm::length(place + Vec3(0, eyeHeight, 0) - centre);
+            const float outOfReach = sweepsPlayer && d > gunReach + 3 ? -1000.0f : 0.0f;
+            found.push_back({outOfReach + Flat(place - at) + (sweepsPlayer ? -r : r), place});
         }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& f : found) standoffs_.push_back(f.second);
-    if (trace_) std::printf("bot: %zu places in sight of %s\n", standoffs_.size(), gunner.path().c_str());
+    if (trace_) {
+        std::printf("bot: %zu places in sight of %s", standoffs_.size(), gunner.path().c_str());
+        if (!standoffs_.empty())
+            std::printf(", first (%.1f %.1f %.1f) %.1f m off", standoffs_[0].x, standoffs_[0].y, standoffs_[0].z,
+                        glm::length(standoffs_[0] - centre));
+        std::printf("\n");
+    }
 }
 
 bool Bot::Visible(Vec3 eye, engine::GameObject& target, Vec3& aim) const {

@@ -60,7 +60,7 @@ private:
     engine::GameObject* ChooseEnemy(PlayerController& p);
     engine::Vec3 ChoosePickup(PlayerController& p, bool& found);
     // Whether any of the target is in sight from `eye`, and where to aim at it.
-    void FindStandoffs(PlayerController& p, engine::GameObject& gunner, bool sweepsPlayer);
+    void FindStandoffs(PlayerController& p, engine::GameObject& gunner, float gunReach);
     bool Visible(engine::Vec3 eye, engine::GameObject& target, engine::Vec3& aim) const;
     float Next01();
 
