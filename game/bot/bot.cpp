@@ -391,6 +391,17 @@ void Bot::PlayMission() {
     if (!pickup) {
         auto* compass = world_.FindObjectOfType<Compass>();
         engine::Transform* target = compass && compass->target ? compass->target.get() : nullptr;
+        if (target) compassSeen_ = Now();
+        if (!target && Now() - compassSeen_ > 3) {
+            // A destruction objective that was not itself a point leaves the compass with
+            // nothing to point at; the final point of the phase shows its marker all the same.
+            float best = 1e9f;
+            for (auto* point : world_.FindObjectsOfType<ObjectiveObjects>())
+                if (point->final && point->phase == Phases::phase && point->gameObject().CompareTag("Objective")) {
+                    const float d = Flat(point->transform().position() - at);
+                    if (d < best) best = d, target = &point->transform();
+                }
+        }
         if (target) {
             // A destruction objective: walk toward what is left of it.
             if (auto* k = target->gameObject().GetComponent<KillObjectives>()) {
@@ -480,8 +491,10 @@ bool Bot::LookAt(PlayerController& p, float yaw, float pitch, float tolerance) {
     Finger& f = F(kLookFinger);
     if (!f.down) {
         if (onTarget) return true;
-        // Down in the open middle of the right half, clear of the HUD's column of buttons.
+        // Down in the open middle of the right half, clear of the HUD's column of buttons;
+        // in the left half if the player moved the stick's area over there.
         lookAnchor_ = {W * 0.68f, H * 0.55f};
+        if (InStickArea(p, lookAnchor_)) lookAnchor_.x = W - lookAnchor_.x;
         anchorYaw_ = p.xAngle;
         anchorPitch_ = p.yAngle;
         Down(kLookFinger, lookAnchor_);
@@ -502,7 +515,8 @@ bool Bot::LookAt(PlayerController& p, float yaw, float pitch, float tolerance) {
     float wantYaw = Wrap180(p.xAngle - anchorYaw_) + std::clamp(yawError, -step, step);
     float wantPitch = (p.yAngle - anchorPitch_) + std::clamp(pitchError, -step, step);
     Vec2 to{lookAnchor_.x + wantYaw * W / sens, lookAnchor_.y - wantPitch * H / (sens * 0.5f)};
-    if (to.x < W * 0.52f || to.x > W * 0.98f || to.y < H * 0.05f || to.y > H * 0.95f) {
+    if (to.x < lookAnchor_.x - W * 0.16f || to.x > lookAnchor_.x + W * 0.3f || to.x < W * 0.02f ||
+        to.x > W * 0.98f || to.y < H * 0.05f || to.y > H * 0.95f || InStickArea(p, to)) {
         Up(kLookFinger, {-1000, -1000});  // out of room: down again at the anchor next frame
         return false;
     }
@@ -527,6 +541,13 @@ void Bot::Walk(PlayerController& p, Vec3 dir, float speed) {
     d = d / big * speed;  // the square knob: full deflection on the larger axis
     if (d.x > 0.999f && std::fabs(d.y) > 0.999f) d.x = 0.99f;  // the corner walks slower
     Move(kStickFinger, centre + d * reach);
+}
+
+bool Bot::InStickArea(const PlayerController& p, Vec2 touch) const {
+    // The area is a GUI rectangle (top-left origin); touches have theirs at the bottom left.
+    const engine::Rect& a = p.stickArea();
+    const float y = static_cast<float>(world_.screen.height) - touch.y;
+    return touch.x >= a.x && touch.x <= a.x + a.width && y >= a.y && y <= a.y + a.height;
 }
 
 void Bot::StopWalking() { Up(kStickFinger, {-1000, -1000}); }
