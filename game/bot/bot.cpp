@@ -526,10 +526,12 @@ bool Bot::LookAt(PlayerController& p, float yaw, float pitch, float tolerance) {
 
 void Bot::Walk(PlayerController& p, Vec3 dir, float speed) {
     const int H = world_.screen.height;
-    const Vec2 centre{world_.screen.width * 0.2f, H * 0.3f};
     Finger& f = F(kStickFinger);
     if (!f.down) {
-        Down(kStickFinger, centre);
+        // Where the player's layout has the stick (a fifth across and three tenths up unless
+        // moved); a fresh player object whose HUD is not laid out yet has the usual place.
+        stickCentre_ = p.stickArea().width > 0 ? p.StickPoint() : Vec2{world_.screen.width * 0.2f, H * 0.3f};
+        Down(kStickFinger, stickCentre_);
         stickPlayer_ = &p;
         return;
     }
@@ -540,7 +542,7 @@ void Bot::Walk(PlayerController& p, Vec3 dir, float speed) {
     const float big = std::max(std::fabs(d.x), std::fabs(d.y));
     d = d / big * speed;  // the square knob: full deflection on the larger axis
     if (d.x > 0.999f && std::fabs(d.y) > 0.999f) d.x = 0.99f;  // the corner walks slower
-    Move(kStickFinger, centre + d * reach);
+    Move(kStickFinger, stickCentre_ + d * reach);
 }
 
 bool Bot::InStickArea(const PlayerController& p, Vec2 touch) const {
