@@ -284,9 +284,12 @@ void Bot::PlayMission() {
     const Vec2 memento{m.x + m.width / 2, H - (m.y + m.height / 2)};
     const bool wading = p->handAnim && p->handAnim->GetBool("InWater");
     if (!wading && !F(kFireFinger).down) {
-        if (p->lookingAtMemento && PlayerController::mentalHealth >= 95) {
-            Tap(memento, 1);
-        } else if (p->lookingAtMemento || PlayerController::mentalHealth < 12) {
+        // Held up for at most 30 s: under fire the mind may not climb back, and the bot would
+        // stand there for ever; then not raised again for a while.
+        if (p->lookingAtMemento && (PlayerController::mentalHealth >= 95 || Now() - mementoSince_ > 30)) {
+            if (Tap(memento, 1)) mementoRest_ = Now() + 30;
+        } else if (p->lookingAtMemento || (PlayerController::mentalHealth < 12 && Now() >= mementoRest_)) {
+            if (!p->lookingAtMemento && !F(kTapFinger).down) mementoSince_ = Now();
             StopWalking();
             if (!p->lookingAtMemento && Tap(memento, 1) && trace_)
                 std::printf("bot: memento raised at %.1f s, mind %.0f\n", Now(), PlayerController::mentalHealth);
