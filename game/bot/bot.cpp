@@ -33,7 +33,7 @@ constexpr float kPi = 3.14159265f;
 // Beyond this the bot leaves an enemy alone; the riflemen fire from 30 m.
 constexpr float kFightRange = 45;
 // The gunners of a destruction objective are fought from as far as the places found for them.
-constexpr float kGunnerRange = 60;
+constexpr float kGunnerRange = 100;
 // A goal that the bot came no closer to for this long is walked around.
 constexpr float kStall = 12;
 // The whole game, menu to menu, takes about eight minutes; past this the bot gives up.
@@ -284,9 +284,12 @@ void Bot::PlayMission() {
     const Vec2 memento{m.x + m.width / 2, H - (m.y + m.height / 2)};
     const bool wading = p->handAnim && p->handAnim->GetBool("InWater");
     if (!wading && !F(kFireFinger).down) {
-        if (p->lookingAtMemento && PlayerController::mentalHealth >= 95) {
-            Tap(memento, 1);
-        } else if (p->lookingAtMemento || PlayerController::mentalHealth < 12) {
+        // Held up for at most 30 s: under fire the mind may not climb back, and the bot would
+        // stand there for ever; then not raised again for a while.
+        if (p->lookingAtMemento && (PlayerController::mentalHealth >= 95 || Now() - mementoSince_ > 30)) {
+            if (Tap(memento, 1)) mementoRest_ = Now() + 30;
+        } else if (p->lookingAtMemento || (PlayerController::mentalHealth < 12 && Now() >= mementoRest_)) {
+            if (!p->lookingAtMemento && !F(kTapFinger).down) mementoSince_ = Now();
             StopWalking();
             if (!p->lookingAtMemento && Tap(memento, 1) && trace_)
                 std::printf("bot: memento raised at %.1f s, mind %.0f\n", Now(), PlayerController::mentalHealth);
@@ -391,6 +394,17 @@ void Bot::PlayMission() {
     if (!pickup) {
         auto* compass = world_.FindObjectOfType<Compass>();
         engine::Transform* target = compass && compass->target ? compass->target.get() : nullptr;
+        if (target) compassSeen_ = Now();
+        if (!target && Now() - compassSeen_ > 3) {
+            // A destruction objective that was not itself a point leaves the compass with
+            // nothing to point at; the final point of the phase shows its marker all the same.
+            float best = 1e9f;
+            for (auto* point : world_.FindObjectsOfType<ObjectiveObjects>())
+                if (point->final && point->phase == Phases::phase && point->gameObject().CompareTag("Objective")) {
+                    const float d = Flat(point->transform().position() - at);
+                    if (d < best) best = d, target = &point->transform();
+                }
+        }
         if (target) {
             // A destruction objective: walk toward what is left of it.
             if (auto* k = target->gameObject().GetComponent<KillObjectives>()) {
@@ -408,7 +422,7 @@ void Bot::PlayMission() {
                 if (auto* turret = target->parent()->gameObject().GetComponent<Turret>()) {
                     if (standoffFor_ != target) {
                         standoffFor_ = target;
-                        FindStandoffs(*p, target->gameObject(), turret->playerIsTarget);
+                        FindStandoffs(*p, target->gameObject(), turret->playerIsTarget ? turret->attackRange : 0);
                     }
                     if (!standoffs_.empty()) goal = standoffs_[standoff_ % standoffs_.size()];
                     gunner = true;
@@ -480,8 +494,10 @@ bool Bot::LookAt(PlayerController& p, float yaw, float pitch, float tolerance) {
     Finger& f = F(kLookFinger);
     if (!f.down) {
         if (onTarget) return true;
-        // Down in the open middle of the right half, clear of the HUD's column of buttons.
+        // Down in the open middle of the right half, clear of the HUD's column of buttons;
+        // in the left half if the player moved the stick's area over there.
         lookAnchor_ = {W * 0.68f, H * 0.55f};
+        if (InStickArea(p, lookAnchor_)) lookAnchor_.x = W - lookAnchor_.x;
         anchorYaw_ = p.xAngle;
         anchorPitch_ = p.yAngle;
         Down(kLookFinger, lookAnchor_);
@@ -502,7 +518,8 @@ bool Bot::LookAt(PlayerController& p, float yaw, float pitch, float tolerance) {
     float wantYaw = Wrap180(p.xAngle - anchorYaw_) + std::clamp(yawError, -step, step);
     float wantPitch = (p.yAngle - anchorPitch_) + std::clamp(pitchError, -step, step);
     Vec2 to{lookAnchor_.x + wantYaw * W / sens, lookAnchor_.y - wantPitch * H / (sens * 0.5f)};
-    if (to.x < W * 0.52f || to.x > W * 0.98f || to.y < H * 0.05f || to.y > H * 0.95f) {
+    if (to.x < lookAnchor_.x - W * 0.16f || to.x > lookAnchor_.x + W * 0.3f || to.x < W * 0.02f ||
+        to.x > W * 0.98f || to.y < H * 0.05f || to.y > H * 0.95f || InStickArea(p, to)) {
         Up(kLookFinger, {-1000, -1000});  // out of room: down again at the anchor next frame
         return false;
     }
@@ -512,10 +529,12 @@ bool Bot::LookAt(PlayerController& p, float yaw, float pitch, float tolerance) {
 
 void Bot::Walk(PlayerController& p, Vec3 dir, float speed) {
     const int H = world_.screen.height;
-    const Vec2 centre{world_.screen.width * 0.2f, H * 0.3f};
     Finger& f = F(kStickFinger);
     if (!f.down) {
-        Down(kStickFinger, centre);
+        // Where the player's layout has the stick (a fifth across and three tenths up unless
+        // moved); a fresh player object whose HUD is not laid out yet has the usual place.
+        stickCentre_ = p.stickArea().width > 0 ? p.StickPoint() : Vec2{world_.screen.width * 0.2f, H * 0.3f};
+        Down(kStickFinger, stickCentre_);
         stickPlayer_ = &p;
         return;
     }
@@ -526,7 +545,14 @@ void Bot::Walk(PlayerController& p, Vec3 dir, float speed) {
     const float big = std::max(std::fabs(d.x), std::fabs(d.y));
     d = d / big * speed;  // the square knob: full deflection on the larger axis
     if (d.x > 0.999f && std::fabs(d.y) > 0.999f) d.x = 0.99f;  // the corner walks slower
-    Move(kStickFinger, centre + d * reach);
+    Move(kStickFinger, stickCentre_ + d * reach);
+}
+
+bool Bot::InStickArea(const PlayerController& p, Vec2 touch) const {
+    // The area is a GUI rectangle (top-left origin); touches have theirs at the bottom left.
+    const engine::Rect& a = p.stickArea();
+    const float y = static_cast<float>(world_.screen.height) - touch.y;
+    return touch.x >= a.x && touch.x <= a.x + a.width && y >= a.y && y <= a.y + a.height;
 }
 
 void Bot::StopWalking() { Up(kStickFinger, {-1000, -1000}); }
@@ -545,16 +571,20 @@ Vec3 Bot::NextCorner(Vec3 from, Vec3 goal) {
     return path_.front();
 }
 
-void Bot::FindStandoffs(PlayerController& p, engine::GameObject& gunner, bool sweepsPlayer) {
+void Bot::FindStandoffs(PlayerController& p, engine::GameObject& gunner, float gunReach) {
     standoffs_.clear();
     const Vec3 at = p.transform().position();
     const Vec3 eye = p.cam ? p.cam->position() : at + Vec3(0, 1.6f, 0);
     Vec3 ground;
     const float eyeHeight = engine::NavMesh::SamplePosition(at, ground, 4) ? eye.y - ground.y : 1.6f;
     const Vec3 centre = gunner.transform().position();
+    const bool sweepsPlayer = gunReach > 0;
     std::vector<std::pair<float, Vec3>> found;
-    for (float r : {9.0f, 15.0f, 22.0f, 30.0f, 40.0f, 52.0f})
+    for (float r : {9.0f, 15.0f, 22.0f, 30.0f, 40.0f, 52.0f, 86.0f, 92.0f, 98.0f})
         for (int i = 0; i < 16; ++i) {
+            // Past the rifle's reach only for a gun that sweeps the player: there the scope
+            // reaches him and his gun does not reach the bot.
+            if (r > 60 && !sweepsPlayer) continue;
             const float a = static_cast<float>(i) * kPi / 8;
             // The ground below or above the point at the gunner's height, then the walkable
             // place nearest it.
@@ -564,13 +594,22 @@ void Bot::FindStandoffs(PlayerController& p, engine::GameObject& gunner, bool sw
             if (!engine::NavMesh::SamplePosition(place, place, 3)) continue;
             Vec3 aim;
             if (!Visible(place + Vec3(0, eyeHeight, 0), gunner, aim)) continue;
-            // Nearer the bot first; a nest's gunner from close by, a bunker's gun that sweeps
-            // the player from as far off as he shows (the scope has no spread).
-            found.push_back({Flat(place - at) + (sweepsPlayer ? -r : r), place});
+            // Nearer the bot first; a nest's gunner from close by; a bunker's gun that sweeps
+            // the player from out of its reach first, then from as far off as he shows (the
+            // scope has no spread).
+            const float d = glm::length(place + Vec3(0, eyeHeight, 0) - centre);
+            const float outOfReach = sweepsPlayer && d > gunReach + 3 ? -1000.0f : 0.0f;
+            found.push_back({outOfReach + Flat(place - at) + (sweepsPlayer ? -r : r), place});
         }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& f : found) standoffs_.push_back(f.second);
-    if (trace_) std::printf("bot: %zu places in sight of %s\n", standoffs_.size(), gunner.path().c_str());
+    if (trace_) {
+        std::printf("bot: %zu places in sight of %s", standoffs_.size(), gunner.path().c_str());
+        if (!standoffs_.empty())
+            std::printf(", first (%.1f %.1f %.1f) %.1f m off", standoffs_[0].x, standoffs_[0].y, standoffs_[0].z,
+                        glm::length(standoffs_[0] - centre));
+        std::printf("\n");
+    }
 }
 
 bool Bot::Visible(Vec3 eye, engine::GameObject& target, Vec3& aim) const {

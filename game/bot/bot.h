@@ -60,7 +60,9 @@ private:
     engine::GameObject* ChooseEnemy(PlayerController& p);
     engine::Vec3 ChoosePickup(PlayerController& p, bool& found);
     // Whether any of the target is in sight from `eye`, and where to aim at it.
-    void FindStandoffs(PlayerController& p, engine::GameObject& gunner, bool sweepsPlayer);
+    // Whether a touch (bottom-left origin) falls in the stick's area of the player's layout.
+    bool InStickArea(const PlayerController& p, engine::Vec2 touch) const;
+    void FindStandoffs(PlayerController& p, engine::GameObject& gunner, float gunReach);
     bool Visible(engine::Vec3 eye, engine::GameObject& target, engine::Vec3& aim) const;
     float Next01();
 
@@ -88,6 +90,9 @@ private:
     // Progress toward the current goal, for the fallback when it stalls.
     const void* goalObject_ = nullptr;
     float goalSince_ = 0, bestDistance_ = 1e9f, bestSince_ = 0;
+    float compassSeen_ = 0;  // when the compass last pointed somewhere
+    float mementoSince_ = 0, mementoRest_ = 0;  // when it went up; not up again before
+    engine::Vec2 stickCentre_{0, 0};  // where the stick's finger went down
     float detourUntil_ = 0;
     // Places on the ground from which the gunner of the current goal is in sight, and which
     // of them is tried.

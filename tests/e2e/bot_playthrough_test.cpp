@@ -18,7 +18,7 @@ namespace {
 using testing_support::MakeTempDir;
 using testing_support::RunGame;
 
-TEST(BotPlaythrough, DISABLED_TheBotFinishesTheGameAndTheStoreKeepsWhatTheClosingSequenceKeeps) {
+TEST(BotPlaythrough, TheBotFinishesTheGameAndTheStoreKeepsWhatTheClosingSequenceKeeps) {
 #ifdef LANDFALL_SANITIZED
     GTEST_SKIP() << "the whole playthrough takes too long under the sanitizers; the determinism test still runs";
 #endif

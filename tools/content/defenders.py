@@ -74,6 +74,10 @@ def templates(t):
 
     # The crew is a plain damageable figure: the player's kills of them count.
     crew_doc, crew_comment = t["TurretCrew"]
+    # A box, not a capsule: a fast round's sweep passes through a still capsule (it struck a
+    # gunner only when a physics step happened to end inside him, so a rifle fired from one
+    # place never brought a bunker's gunner down), and it meets a box every time.
+    crew_doc["components"][0] = {"BoxCollider": {"center": [0, 0.65, 0], "size": [0.64, 1.3, 0.64]}}
     crew_doc["components"].insert(1, {"Entity": {"maxHealth": 10, "deathPrefab": "template:EnemyRagdoll"}})
     t["TurretCrew"] = (crew_doc, crew_comment + "\nIts Entity dies into an EnemyRagdoll.")
 

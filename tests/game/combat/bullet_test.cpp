@@ -87,6 +87,21 @@ TEST_F(BulletTest, TheStruckColliderDecidesDamageAndEffect) {
     }
 }
 
+TEST_F(BulletTest, ARoundStrikesAGunnerSizedTargetFromNearAndFar) {
+    // A round covers almost three metres a step: a target a sixth of that deep, standing still
+    // in front of a wall, must still be what it strikes, wherever the steps fall.
+    for (float distance : {10.0f, 20.0f, 30.0f, 40.0f, 50.0f, 60.0f, 70.0f, 86.0f}) {
+        GameObject* gunner = Wall("Gunner", {0, 0.65f, distance}, {0.64f, 1.3f, 0.64f});
+        Entity* entity = gunner->AddComponent<Entity>();
+        Wall("Back Wall", {0, 1, distance + 2.4f}, {6, 6, 0.5f});
+        // From below, as from the beach to a bunker's slit.
+        Fire({0, 1.17f - distance * std::tan(glm::radians(4.0f)), 0}, Euler(-4, 0, 0));
+        PhysicsSteps(100);
+        EXPECT_FLOAT_EQ(entity->health, 8) << distance << " m";
+        Clear();
+    }
+}
+
 TEST_F(BulletTest, BloodFollowsTheDirectionTheRoundFlewIn) {
     // Glancing contacts spin a free sphere; the blood must still point along the flight.
     const Quat headings[] = {Euler(0, 15, 0), Euler(0, -40, 0), Euler(-20, 30, 0), Euler(10, 60, 0), Euler(0, 0, 0)};
