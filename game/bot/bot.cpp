@@ -248,9 +248,10 @@ void Bot::PlayMission() {
             std::printf("bot: died at %.1f s\n", Now());
         }
     }
-    if (wasDead_ && Now() - diedAt_ > 30) {
-        // The carry to a squad rifleman takes seconds: with none left the player stays dead, and
-        // the way on is a fresh start, which resumes at the stored phase.
+    if (wasDead_ && Now() - diedAt_ > 75) {
+        // The carry to a squad rifleman takes seconds, or until the landing craft puts the squad
+        // ashore (a resumed game's craft runs in again, some 40 s): with none left the player
+        // stays dead, and the way on is a fresh start, which resumes at the stored phase.
         std::printf("bot: gave up after %.0f s of game time in phase %d: no squad rifleman left\n", Now(),
                     Phases::phase);
         finished_ = true;

@@ -207,6 +207,8 @@ private:
 
     // ---- death and respawn (player_death.cpp) ----
     engine::GameObject* FindClosestTarget(const std::string& find) const;
+    // The nearest squad rifleman's spawn spot among those put ashore (none while the squad rides).
+    engine::GameObject* ClosestRiflemanAshore() const;
     // Moves the body from its pose now to (end, endRotation) over `seconds`, by the one tween
     // rule; `turn` false keeps the rotation.
     engine::Routine MoveBody(engine::Vec3 end, engine::Quat endRotation, bool turn, float seconds);

@@ -56,6 +56,21 @@ engine::GameObject* PlayerController::FindClosestTarget(const std::string& find)
     return Targeting::FindClosest(world(), transform().position(), find);
 }
 
+engine::GameObject* PlayerController::ClosestRiflemanAshore() const {
+    engine::GameObject* best = nullptr;
+    float bestSq = 0;
+    for (engine::GameObject* o : world().FindGameObjectsWithTag("RifleSpawn")) {
+        const Allies* soldier = o->GetComponentInParent<Allies>();
+        if (soldier && soldier->transform().parent()) continue;  // still riding the craft
+        const engine::Vec3 d = o->transform().position() - transform().position();
+        if (!best || glm::dot(d, d) < bestSq) {
+            best = o;
+            bestSq = glm::dot(d, d);
+        }
+    }
+    return best;
+}
+
 engine::Routine PlayerController::MoveBody(engine::Vec3 end, engine::Quat endRotation, bool turn, float seconds) {
     engine::Transform& t = transform();
     const engine::Vec3 p0 = t.position();
@@ -91,7 +106,15 @@ engine::Routine PlayerController::DeadMoveUp() {
 engine::Routine PlayerController::DeadMoveOver() {
     // With no rifleman left the player stays dead up here: the death card stays up, and the
     // pause menu's quit is the way out.
-    engine::GameObject* spot = FindClosestTarget("RifleSpawn");
+    engine::GameObject* spot = nullptr;
+    for (;;) {
+        spot = ClosestRiflemanAshore();
+        if (spot || !FindClosestTarget("RifleSpawn")) break;
+        // The squad still rides the landing craft (a game resumed at a later phase, whose craft
+        // runs in again): the view waits up here until they are put ashore, rather than taking a
+        // soldier standing in the moving craft, from which the new player fell through the sea.
+        co_await engine::WaitSeconds(1);
+    }
     if (!spot) co_return;
     engine::Ref<Allies> soldier = spot->GetComponentInParent<Allies>();
     if (soldier) {

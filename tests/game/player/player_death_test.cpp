@@ -76,6 +76,29 @@ TEST_F(PlayerDeathTest, TheCarryEndsAboveTheNearestRiflemansSpotAndHeIsGone) {
     EXPECT_EQ(PlayerController::deaths, 1);
 }
 
+TEST_F(PlayerDeathTest, ARiflemanStillRidingTheCraftIsTakenOnlyOnceHeIsAshore) {
+    // A resumed game's craft runs in again with the squad aboard: the nearest rifleman rides it,
+    // and the player must not be put into the moving craft (he fell through the sea from it).
+    MakePlayer();
+    engine::GameObject* craft = world.CreateObject("Landing Craft");
+    Allies* riding = MakeRifleman("Riding", {8, 0, 0}, 0);
+    riding->transform().SetParent(&craft->transform());
+    Step();
+    player->TakeDamage(100);
+    StepSeconds(12);
+    EXPECT_TRUE(player->dead);  // waiting high above while the squad rides
+    EXPECT_TRUE(riding->enabled());
+    riding->transform().SetParent(nullptr);  // put ashore
+    const engine::Vec3 spot = riding->playerSpawn->position();
+    StepUntilAlive(8);
+    ASSERT_FALSE(player->dead);
+    const engine::Vec3 p = player->transform().position();
+    EXPECT_NEAR(p.x, spot.x, 1e-3);
+    EXPECT_NEAR(p.z, spot.z, 1e-3);
+    EXPECT_EQ(world.Find("Landing Craft/Riding"), nullptr);
+    EXPECT_EQ(world.Find("Riding"), nullptr);
+}
+
 TEST_F(PlayerDeathTest, WithNoRiflemanLeftThePlayerStaysDeadHighAbove) {
     MakePlayer();
     Allies* last = MakeRifleman("Last", {10, 0, 5}, 0);
