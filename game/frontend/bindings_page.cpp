@@ -25,7 +25,6 @@ constexpr float kTop = 250, kPitch = 56, kHeight = 50;
 constexpr float kLabelX = 310, kLabelWidth = 400;
 constexpr float kSlotX[ControlBindings::kSlotCount] = {720, 990, 1260};
 constexpr float kSlotWidth = 250;
-constexpr float kRepeatAfter = 0.35f, kRepeatEvery = 0.2f;
 constexpr float kTriggerPressed = 0.5f;
 const engine::Color kConflictTint{1, 0.55f, 0.5f, 1};
 
@@ -45,7 +44,7 @@ void BindingsPage::Open(engine::World& world) {
     openedFrame_ = world.time.frameCount;
     row = 0, column = 0, firstRow = 0;
     captureAction_ = -1;
-    heldDirection_ = 0;
+    held_.Reset();
     ignoreClicks_ = false;
     world.Service<engine::DesktopTouches>();  // the wheel's clicks reach it from now on
 }
@@ -173,26 +172,8 @@ void BindingsPage::Navigate() {
         Close();
         return;
     }
-    const float x = Input::GetAxis(GamepadAxis::LeftX), y = Input::GetAxis(GamepadAxis::LeftY);
-    const bool up = Input::GetKey(Key::UpArrow) || Input::GetKey(Key::W) || Input::GetButton(GamepadButton::DPadUp) || y < -0.5f;
-    const bool down =
-        Input::GetKey(Key::DownArrow) || Input::GetKey(Key::S) || Input::GetButton(GamepadButton::DPadDown) || y > 0.5f;
-    const bool left =
-        Input::GetKey(Key::LeftArrow) || Input::GetKey(Key::A) || Input::GetButton(GamepadButton::DPadLeft) || x < -0.5f;
-    const bool right =
-        Input::GetKey(Key::RightArrow) || Input::GetKey(Key::D) || Input::GetButton(GamepadButton::DPadRight) || x > 0.5f;
-    const int direction = up != down ? (up ? -2 : 2) : left != right ? (left ? -1 : 1) : 0;
-    bool act = false;
-    if (direction != heldDirection_) {
-        heldDirection_ = direction;
-        heldFor_ = 0;
-        act = direction != 0;
-    } else if (direction != 0) {
-        const float before = heldFor_;
-        heldFor_ += engine::Time::unscaledDeltaTime();
-        act = heldFor_ >= kRepeatAfter &&
-              std::floor((heldFor_ - kRepeatAfter) / kRepeatEvery) != std::floor((before - kRepeatAfter) / kRepeatEvery);
-    }
+    const int direction = held_.Step();
+    const bool act = direction != 0;
     if (act) {
         if (direction == -2) Select(row <= 0 ? actionCount() : row - 1, column);
         if (direction == 2) Select(row >= actionCount() ? 0 : row + 1, column);

@@ -9,6 +9,8 @@
 // frames while it is open. Changes act at once and are written to the settings store as it
 // closes.
 
+#include "game/frontend/held_direction.h"
+
 #include "engine/core/world.h"
 #include "engine/gui/rect.h"
 #include "engine/input/binding.h"
@@ -61,6 +63,5 @@ private:
     float triggerBefore_[2] = {0, 0};  // the triggers when the capture began: a press must cross
     bool ignoreClicks_ = false;        // the mouse press that ended a capture clicks nothing
     bool dirty_ = false;
-    float heldFor_ = 0;
-    int heldDirection_ = 0;
+    HeldDirection held_;
 };

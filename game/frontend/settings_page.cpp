@@ -1,6 +1,7 @@
 #include "game/frontend/settings_page.h"
 
 #include "game/frontend/touch_layout_editor.h"
+#include "game/frontend/held_direction.h"
 #include "game/frontend/user_settings.h"
 #include "game/player/player_controller.h"
 
@@ -20,8 +21,6 @@ namespace {
 
 // Figures at 1920x1080, scaled to the screen.
 constexpr float kRowTop = 300, kRowPitch = 82, kRowHeight = 72;
-// A held direction repeats after this long, then at this pace: the menu's 0.2 s.
-constexpr float kRepeatAfter = 0.35f, kRepeatEvery = 0.2f;
 
 std::string Percent(float v) { return std::to_string(static_cast<int>(std::lround(v * 100))) + "%"; }
 std::string Whole(float v) { return std::to_string(static_cast<int>(std::lround(v))); }
@@ -44,7 +43,7 @@ SettingsPage& SettingsPage::Show(engine::World& world, int s) {
     page->open = true;
     page->section = (s % kSectionCount + kSectionCount) % kSectionCount;
     page->rowSelected = -1;
-    page->heldDirection_ = 0;
+    page->held_.Reset();
     page->openedFrame_ = world.time.frameCount;
     return *page;
 }
@@ -214,27 +213,8 @@ void SettingsPage::Navigate() {
         section = (section + 1) % sections, rowSelected = -1;
     if (Input::GetButtonDown(GamepadButton::LeftShoulder)) section = (section + sections - 1) % sections, rowSelected = -1;
 
-    const float x = Input::GetAxis(GamepadAxis::LeftX), y = Input::GetAxis(GamepadAxis::LeftY);
-    const bool up = Input::GetKey(Key::UpArrow) || Input::GetKey(Key::W) || Input::GetButton(GamepadButton::DPadUp) || y < -0.5f;
-    const bool down =
-        Input::GetKey(Key::DownArrow) || Input::GetKey(Key::S) || Input::GetButton(GamepadButton::DPadDown) || y > 0.5f;
-    const bool left =
-        Input::GetKey(Key::LeftArrow) || Input::GetKey(Key::A) || Input::GetButton(GamepadButton::DPadLeft) || x < -0.5f;
-    const bool right =
-        Input::GetKey(Key::RightArrow) || Input::GetKey(Key::D) || Input::GetButton(GamepadButton::DPadRight) || x > 0.5f;
-    const int direction = up != down ? (up ? -2 : 2) : left != right ? (left ? -1 : 1) : 0;
-    bool act = false;
-    if (direction != heldDirection_) {
-        heldDirection_ = direction;
-        heldFor_ = 0;
-        act = direction != 0;
-    } else if (direction != 0) {
-        const float before = heldFor_;
-        heldFor_ += engine::Time::unscaledDeltaTime();
-        // After the first pause, one step each time the hold passes another repeat.
-        act = heldFor_ >= kRepeatAfter &&
-              std::floor((heldFor_ - kRepeatAfter) / kRepeatEvery) != std::floor((before - kRepeatAfter) / kRepeatEvery);
-    }
+    const int direction = held_.Step();
+    const bool act = direction != 0;
     const std::vector<Row> rows = Rows();
     const int count = static_cast<int>(rows.size());
     if (act) {
@@ -284,7 +264,7 @@ void SettingsPage::OnGUI() {
     GUI::Label(Scaled(280, 80, 1360, 80, W, H), "Settings", "Title");
     for (int s = 0; s < kSectionCount; ++s) {
         const bool on = s == section;
-        const bool chosen = rowSelected < 0 && on && heldDirection_ != 0;
+        const bool chosen = rowSelected < 0 && on && held_.held() != 0;
         if (GUI::Button(TabRect(s, W, H), kSectionNames[s], on ? (chosen ? "TabChosen" : "TabOn") : "Tab") && !on) {
             section = s;
             rowSelected = -1;

@@ -10,6 +10,8 @@
 
 #include "game/frontend/bindings_page.h"
 
+#include "game/frontend/held_direction.h"
+
 #include "engine/core/component.h"
 #include "engine/gui/gui_style.h"
 #include "engine/gui/rect.h"
@@ -80,8 +82,7 @@ private:
     void EditTouchLayout();
     void ResetTouchLayout();
 
-    float heldFor_ = 0;     // unscaled seconds a direction has been held
-    int heldDirection_ = 0; // -2 up, 2 down, -1 left, 1 right
+    HeldDirection held_;
     bool dirty_ = false;
     int closedFrame_ = -1;
     int openedFrame_ = -1;  // the key that opened it acts on nothing here
