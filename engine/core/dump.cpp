@@ -137,20 +137,15 @@ void AppendValueJson(std::string& out, const TypeDesc& type, const void* value) 
 
 std::string DumpWorldJson(const World& world) {
     // One object a line, so that two dumps compare line by line; each line is the library's.
-    // Appended piece by piece: GCC 12 at -O3 sees a string literal plus a temporary as a
-    // possible overlap of the copy (-Wrestrict), which it is not.
-    std::string out = "{\"scene\":";
-    out += Text(world.scenes.activeSceneName());
-    out += ",\"frame\":";
-    out += std::to_string(world.time.frameCount);
+    std::string out = "{\"scene\":" + Text(world.scenes.activeSceneName());
+    out += ",\"frame\":" + std::to_string(world.time.frameCount);
     out += ",\"objects\":[";
     bool first = true;
     for (auto& o : world.objects()) {
         if (!o->alive()) continue;
         if (!first) out += ',';
         first = false;
-        out += '\n';
-        out += Text(ObjectJson(*o));
+        out += "\n" + Text(ObjectJson(*o));
     }
     out += "\n]}\n";
     return out;
