@@ -1,5 +1,6 @@
 #include "game/frontend/settings_page.h"
 
+#include "game/frontend/page_skin.h"
 #include "game/frontend/touch_layout_editor.h"
 #include "game/frontend/held_direction.h"
 #include "game/frontend/user_settings.h"
@@ -12,7 +13,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 
 using engine::GUI;
 using engine::Rect;
@@ -30,10 +30,6 @@ std::string Times(float v) {
     std::snprintf(text, sizeof text, "%.2fx", static_cast<double>(v));
     return text;
 }
-
-// The unscaled font sizes of each skin's styles, so that a second page on the same shared skin
-// scales from the file's figures rather than from the first page's.
-std::map<const engine::GUISkin*, std::vector<int>> gBaseFonts;
 
 }  // namespace
 
@@ -233,20 +229,6 @@ void SettingsPage::Navigate() {
 
 // ---------------------------------------------------------------- drawing
 
-void SettingsPage::ScaleFonts(int H) {
-    if (!skin) return;
-    const engine::GUISkin* key = skin.get();
-    auto& base = gBaseFonts[key];
-    if (base.empty())
-        for (const engine::GUIStyle& st : skin->customStyles) base.push_back(st.fontSize);
-    for (size_t i = 0; i < skin->customStyles.size() && i < base.size(); ++i)
-        skin->customStyles[i].fontSize = static_cast<int>(std::lround(static_cast<float>(base[i]) * static_cast<float>(H) / 1080.0f));
-    const float thumb = 44.0f * static_cast<float>(H) / 1080.0f;
-    skin->horizontalSlider.fixedHeight = thumb;
-    skin->horizontalSliderThumb.fixedHeight = thumb;
-    skin->horizontalSliderThumb.fixedWidth = thumb;
-}
-
 void SettingsPage::OnGUI() {
     if (!open || TouchLayoutEditor::IsOpen(world())) return;
     const int W = world().screen.width, H = world().screen.height;
@@ -254,7 +236,7 @@ void SettingsPage::OnGUI() {
     // Above the pause panel (10) and the menu (1000), under the overlay's fades (0); drawn
     // after the HUD, which shares its depth.
     GUI::depth = 1;
-    ScaleFonts(H);
+    if (skin) PageSkin::ScaleToScreen(*skin, H);
     GUI::Box({0, 0, static_cast<float>(W), static_cast<float>(H)}, "", "Veil");
     GUI::Box(Scaled(280, 60, 1360, 950, W, H), "", "Panel");
     if (bindings.open) {

@@ -76,7 +76,6 @@ private:
     void ResetControls();
     void ResetDisplay();
     void ResetSound();
-    void ScaleFonts(int H);
     // ---- the Touch section (settings_page_touch.cpp) ----
     std::vector<Row> TouchRows() const;
     void EditTouchLayout();

@@ -1,5 +1,6 @@
 #include "game/frontend/touch_layout_editor.h"
 
+#include "game/frontend/page_skin.h"
 #include "game/player/desktop_controls.h"
 #include "game/player/player_controller.h"
 
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <vector>
 
 using engine::GUI;
@@ -55,10 +55,6 @@ std::string Times(float v) {
     std::snprintf(text, sizeof text, "%.2fx", static_cast<double>(v));
     return text;
 }
-
-// The unscaled font sizes of each skin's styles, so that the fonts scale from the file's
-// figures however often the screen changes.
-std::map<const engine::GUISkin*, std::vector<int>> gBaseFonts;
 
 }  // namespace
 
@@ -244,19 +240,6 @@ void TouchLayoutEditor::Keys() {
 
 // ---------------------------------------------------------------- drawing
 
-void TouchLayoutEditor::ScaleFonts(int H) {
-    if (!skin) return;
-    auto& base = gBaseFonts[skin.get()];
-    if (base.empty())
-        for (const engine::GUIStyle& st : skin->customStyles) base.push_back(st.fontSize);
-    for (size_t i = 0; i < skin->customStyles.size() && i < base.size(); ++i)
-        skin->customStyles[i].fontSize = static_cast<int>(std::lround(static_cast<float>(base[i]) * static_cast<float>(H) / 1080.0f));
-    const float thumb = 44.0f * static_cast<float>(H) / 1080.0f;
-    skin->horizontalSlider.fixedHeight = thumb;
-    skin->horizontalSliderThumb.fixedHeight = thumb;
-    skin->horizontalSliderThumb.fixedWidth = thumb;
-}
-
 void TouchLayoutEditor::OnGUI() {
     if (!open || !skin) return;
     const int W = world().screen.width, H = world().screen.height;
@@ -264,7 +247,7 @@ void TouchLayoutEditor::OnGUI() {
     // page, pause panel or menu under it.
     GUI::depth = 0;
     GUI::skin = skin.get();
-    ScaleFonts(H);
+    PageSkin::ScaleToScreen(*skin, H);
     GUI::Box({0, 0, static_cast<float>(W), static_cast<float>(H)}, "", "Backdrop");
     TouchLayout& layout = TouchLayout::Get();
     const TouchLayout::Rects r = layout.Lay(W, H);

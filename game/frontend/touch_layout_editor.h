@@ -58,7 +58,6 @@ private:
     void Keys();
     void MoveBy(int item, engine::Vec2 guiPixels);
     void ScaleTo(int item, float scale);
-    void ScaleFonts(int H);
     engine::Rect Bar(float x, float y, float w, float h, int W, int H) const;
 
     Finger drag_, pinch_;

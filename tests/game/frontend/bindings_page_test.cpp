@@ -11,6 +11,7 @@
 
 #include "engine/input/desktop_touches.h"
 #include "tests/support/input_events.h"
+#include "tests/support/settings_fixture.h"
 
 #include <functional>
 
@@ -33,16 +34,11 @@ size_t ActionNamed(const std::string& name) {
 
 class BindingsPageTest : public player_test::PlayerTest {
 protected:
-    std::shared_ptr<engine::PrefsStore> settings, previousSettings;
+    testing_support::ScopedSettings settings;
     SettingsPage* page = nullptr;
 
     void SetUp() override {
         PlayerTest::SetUp();
-        std::string error;
-        settings = engine::PrefsStore::Open(":memory:", error);
-        ASSERT_TRUE(settings) << error;
-        previousSettings = engine::Prefs::SetSettings(settings);
-        UserSettings::Reload();
         MakePlayer();
         Hold("M1 Garand");
         hands->SetBool("InWater", false);
@@ -50,8 +46,6 @@ protected:
         Step();
     }
     void TearDown() override {
-        engine::Prefs::SetSettings(previousSettings);
-        UserSettings::Reload();
         PlayerTest::TearDown();
     }
     void Press(Key k) {

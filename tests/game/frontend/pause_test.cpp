@@ -11,6 +11,7 @@
 #include "game/player/desktop_controls.h"
 #include "game/player/player_controller.h"
 #include "tests/support/input_events.h"
+#include "tests/support/settings_fixture.h"
 
 #include "tests/engine/gui/gui_fixture.h"
 
@@ -167,11 +168,7 @@ TEST_F(PauseTest, ThePauseBindingIsTheOneThatPauses) {
 }
 
 TEST_F(PauseTest, TheChosenSensitivityIsRememberedForTheNextRun) {
-    std::string error;
-    auto settings = engine::PrefsStore::Open(":memory:", error);
-    ASSERT_TRUE(settings) << error;
-    auto previous = engine::Prefs::SetSettings(settings);
-    UserSettings::Reload();
+    testing_support::ScopedSettings settings;
     TapPauseButton();
     const GuiDrawItem* slider = Item(GuiDrawItem::Kind::Slider);
     ASSERT_NE(slider, nullptr);
@@ -194,8 +191,6 @@ TEST_F(PauseTest, TheChosenSensitivityIsRememberedForTheNextRun) {
     world.CreateObject("Player")->AddComponent<Pause>();
     Step();
     EXPECT_EQ(PlayerController::aimSensitivity, 480);
-    engine::Prefs::SetSettings(previous);
-    UserSettings::Reload();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/data/internal/yaml_scene_source.h"
 #include "engine/prefs/prefs.h"
 #include "tests/engine/gui/gui_fixture.h"
+#include "tests/support/settings_fixture.h"
 
 namespace {
 
@@ -23,17 +24,12 @@ using T = engine::InputEvent::Type;
 
 class SettingsPageTest : public gui_testing::GuiTest {
 protected:
-    std::shared_ptr<engine::PrefsStore> settings, previous;
+    testing_support::ScopedSettings settings;
     Pause* pause = nullptr;
 
     void SetUp() override {
         world.screen = {1920, 1080};
         world.assets.SetLoader(engine::MakeAssetLoader(LANDFALL_ASSETS_DIR, world.assets));
-        std::string error;
-        settings = engine::PrefsStore::Open(":memory:", error);
-        ASSERT_TRUE(settings) << error;
-        previous = engine::Prefs::SetSettings(settings);
-        UserSettings::Reload();
         pause = world.CreateObject("Player")->AddComponent<Pause>();
         pause->skin = world.assets.Get<engine::GUISkin>("Pause");
         world.CreateObject("Overlay")->AddComponent<FadeGUI>()->spawned = true;
@@ -43,8 +39,6 @@ protected:
     }
     void TearDown() override {
         engine::Time::SetTimeScale(1);
-        engine::Prefs::SetSettings(previous);
-        UserSettings::Reload();
     }
     void Key(engine::Key k) {
         engine::InputEvent e;

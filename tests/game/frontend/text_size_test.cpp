@@ -12,6 +12,7 @@
 #include "engine/data/internal/yaml_scene_source.h"
 #include "engine/prefs/prefs.h"
 #include "tests/engine/gui/gui_fixture.h"
+#include "tests/support/settings_fixture.h"
 
 #include <cmath>
 
@@ -25,17 +26,12 @@ constexpr const char* kLongCard =
 
 class TextSizeTest : public gui_testing::GuiTest {
 protected:
-    std::shared_ptr<engine::PrefsStore> settings, previous;
+    testing_support::ScopedSettings settings;
     FadeGUI* overlay = nullptr;
     ObjectiveObjects* talk = nullptr;
 
     void SetUp() override {
         world.assets.SetLoader(engine::MakeAssetLoader(LANDFALL_ASSETS_DIR, world.assets));
-        std::string error;
-        settings = engine::PrefsStore::Open(":memory:", error);
-        ASSERT_TRUE(settings) << error;
-        previous = engine::Prefs::SetSettings(settings);
-        UserSettings::Reload();
         overlay = world.CreateObject("Overlay")->AddComponent<FadeGUI>();
         overlay->spawned = true;  // no intro: the test puts up what it looks at
         overlay->skin = world.assets.Get<engine::GUISkin>("Overlay");
@@ -54,8 +50,6 @@ protected:
     }
     void TearDown() override {
         Fade::alphaVal = 0;
-        engine::Prefs::SetSettings(previous);
-        UserSettings::Reload();
     }
     const GuiDrawItem* Item(const std::string& style, const std::string& text = "") const {
         for (auto& p : gui.passes())

@@ -11,6 +11,7 @@
 #include "engine/input/internal/input_system.h"
 #include "engine/prefs/prefs.h"
 #include "tests/engine/gui/gui_fixture.h"
+#include "tests/support/settings_fixture.h"
 
 namespace {
 
@@ -20,23 +21,12 @@ using T = engine::InputEvent::Type;
 
 class TouchLayoutEditorTest : public gui_testing::GuiTest {
 protected:
-    std::shared_ptr<engine::PrefsStore> settings, previous;
+    testing_support::ScopedSettings settings;
     TouchLayoutEditor* editor = nullptr;
 
     void SetUp() override {
         world.screen = {1920, 1080};
         world.assets.SetLoader(engine::MakeAssetLoader(LANDFALL_ASSETS_DIR, world.assets));
-        std::string error;
-        settings = engine::PrefsStore::Open(":memory:", error);
-        ASSERT_TRUE(settings) << error;
-        previous = engine::Prefs::SetSettings(settings);
-        UserSettings::Reload();
-        TouchLayout::Reload();
-    }
-    void TearDown() override {
-        engine::Prefs::SetSettings(previous);
-        UserSettings::Reload();
-        TouchLayout::Reload();
     }
     void Open() {
         editor = &TouchLayoutEditor::Show(world);

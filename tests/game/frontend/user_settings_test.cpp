@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
+#include "tests/support/settings_fixture.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -20,41 +21,15 @@ namespace fs = std::filesystem;
 
 class UserSettingsTest : public ::testing::Test {
 protected:
-    fs::path dir;
-    std::shared_ptr<engine::PrefsStore> previousProgress, previousSettings;
+    testing_support::ScopedStoreFiles stores{"settings"};
+    const fs::path& dir = stores.dir;
     std::vector<std::string> lines;
 
     void SetUp() override {
-        dir = fs::path(::testing::TempDir()) /
-              ("settings_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        previousProgress = engine::Prefs::SetCurrent(nullptr);
-        previousSettings = engine::Prefs::SetSettings(nullptr);
-        Restart();
         engine::log::SetSink([this](engine::log::Level, std::string_view m) { lines.emplace_back(m); });
     }
-    void TearDown() override {
-        engine::log::SetSink(nullptr);
-        engine::Prefs::SetCurrent(previousProgress);
-        engine::Prefs::SetSettings(previousSettings);
-        UserSettings::Reload();
-        fs::remove_all(dir);
-    }
-    // Closes both stores and opens them again from their files, as a new run of the game does.
-    void Restart() {
-        engine::Prefs::SetCurrent(nullptr);
-        engine::Prefs::SetSettings(nullptr);
-        std::string error;
-        auto progress = engine::PrefsStore::Open((dir / "prefs.db").string(), error);
-        ASSERT_TRUE(progress) << error;
-        auto settings = engine::PrefsStore::Open((dir / "settings.db").string(), error);
-        ASSERT_TRUE(settings) << error;
-        engine::Prefs::SetCurrent(progress);
-        engine::Prefs::SetSettings(settings);
-        UserSettings::Reload();
-    }
+    void TearDown() override { engine::log::SetSink(nullptr); }
+    void Restart() { stores.Restart(); }
     static UserSettings Changed() {
         UserSettings s;
         s.lookSensitivity = 400;

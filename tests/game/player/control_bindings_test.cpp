@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
+#include "tests/support/settings_fixture.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -32,41 +33,15 @@ size_t ActionNamed(const std::string& name) {
 
 class ControlBindingsTest : public ::testing::Test {
 protected:
-    fs::path dir;
-    std::shared_ptr<engine::PrefsStore> previousProgress, previousSettings;
+    testing_support::ScopedStoreFiles stores{"bindings"};
+    const fs::path& dir = stores.dir;
     std::vector<std::string> lines;
 
     void SetUp() override {
-        dir = fs::path(::testing::TempDir()) /
-              ("bindings_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        previousProgress = engine::Prefs::SetCurrent(nullptr);
-        previousSettings = engine::Prefs::SetSettings(nullptr);
-        Restart();
         engine::log::SetSink([this](engine::log::Level, std::string_view m) { lines.emplace_back(m); });
     }
-    void TearDown() override {
-        engine::log::SetSink(nullptr);
-        engine::Prefs::SetCurrent(previousProgress);
-        engine::Prefs::SetSettings(previousSettings);
-        UserSettings::Reload();
-        fs::remove_all(dir);
-    }
-    // Both stores opened again from their files, as a new run does.
-    void Restart() {
-        engine::Prefs::SetCurrent(nullptr);
-        engine::Prefs::SetSettings(nullptr);
-        std::string error;
-        auto progress = engine::PrefsStore::Open((dir / "prefs.db").string(), error);
-        ASSERT_TRUE(progress) << error;
-        auto settings = engine::PrefsStore::Open((dir / "settings.db").string(), error);
-        ASSERT_TRUE(settings) << error;
-        engine::Prefs::SetCurrent(progress);
-        engine::Prefs::SetSettings(settings);
-        UserSettings::Reload();
-    }
+    void TearDown() override { engine::log::SetSink(nullptr); }
+    void Restart() { stores.Restart(); }
     static DesktopControls::Actions Changed() {
         DesktopControls::Actions a;
         a.crouch.first = Binding::Of(Key::V);

@@ -14,37 +14,43 @@ namespace {
 
 using testing_support::RunGame;
 
-TEST(DesktopReplayTest, ARecordedDesktopSessionReplaysToTheSameState) {
-    const std::string dir = testing_support::MakeTempDir("player_replay");
+// A session of scripted keys and mouse on the practice beach, recorded, then played back from
+// its recording in a second run on the same data directory.
+struct Session {
+    std::string playedOutput, played, replayed, recording;
+};
+
+Session RecordAndReplay(const std::string& dir, const std::string& input, int frames = 130) {
     const std::string src = LANDFALL_SOURCE_DIR;
     const std::vector<std::string> common = {"--headless", "--size", "1920x1080", "--scene",
-                                             src + "/tests/game/player/player_beach.yaml", "--frames", "130",
-                                             "--data-dir", dir};
+                                             src + "/tests/game/player/player_beach.yaml", "--frames",
+                                             std::to_string(frames), "--data-dir", dir};
     auto args = common;
-    args.insert(args.end(), {"--input", src + "/tests/game/player/desktop_session.txt", "--record",
-                             dir + "/session.rec", "--dump", dir + "/played.json"});
+    args.insert(args.end(), {"--input", src + "/tests/game/player/" + input, "--record", dir + "/session.rec",
+                             "--dump", dir + "/played.json"});
     auto played = RunGame(args);
-    ASSERT_EQ(played.exitCode, 0) << played.output;
+    EXPECT_EQ(played.exitCode, 0) << played.output;
     args = common;
     args.insert(args.end(), {"--replay", dir + "/session.rec", "--dump", dir + "/replayed.json"});
     auto replayed = RunGame(args);
-    ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.output;
+    return {played.output, testing_support::ReadFile(dir + "/played.json"),
+            testing_support::ReadFile(dir + "/replayed.json"), testing_support::ReadFile(dir + "/session.rec")};
+}
 
-    const std::string a = testing_support::ReadFile(dir + "/played.json");
-    const std::string b = testing_support::ReadFile(dir + "/replayed.json");
-    EXPECT_EQ(a, b);
+TEST(DesktopReplayTest, ARecordedDesktopSessionReplaysToTheSameState) {
+    const Session s = RecordAndReplay(testing_support::MakeTempDir("player_replay"), "desktop_session.txt");
+    EXPECT_EQ(s.played, s.replayed);
     // The session did what its keys say: crouched, aiming, with the pistol.
-    EXPECT_NE(a.find("\"aiming\":true,\"crouching\":true,\"currentGun\":\"Player/Main Camera/Hands/Arms/M1911:Gun\""),
+    EXPECT_NE(s.played.find("\"aiming\":true,\"crouching\":true,\"currentGun\":\"Player/Main Camera/Hands/Arms/M1911:Gun\""),
               std::string::npos);
-    const std::string rec = testing_support::ReadFile(dir + "/session.rec");
-    EXPECT_NE(rec.find(" down 11 "), std::string::npos);  // the fire button's finger
+    EXPECT_NE(s.recording.find(" down 11 "), std::string::npos);  // the fire button's finger
 }
 
 // The player's bindings come from settings.db in the data directory, in the recorded run and
 // in its replay alike: the keys they name act, the defaults they replace do not.
 TEST(DesktopReplayTest, ASessionWithThePlayersOwnBindingsReplaysToTheSameState) {
     const std::string dir = testing_support::MakeTempDir("player_rebound");
-    const std::string src = LANDFALL_SOURCE_DIR;
     {
         std::string error;
         auto settings = engine::PrefsStore::Open(dir + "/settings.db", error);
@@ -55,30 +61,18 @@ TEST(DesktopReplayTest, ASessionWithThePlayersOwnBindingsReplaysToTheSameState) 
                                  {"Binding.WeaponPicker.2", "wheel:Up"}, {"Binding.Pause.2", "wheel:Down"}})
             ASSERT_TRUE(settings->SetString(key, text));
     }
-    const std::vector<std::string> common = {"--headless", "--size", "1920x1080", "--scene",
-                                             src + "/tests/game/player/player_beach.yaml", "--frames", "130",
-                                             "--data-dir", dir};
-    auto args = common;
-    args.insert(args.end(), {"--input", src + "/tests/game/player/desktop_rebound_session.txt", "--record",
-                             dir + "/session.rec", "--dump", dir + "/played.json"});
-    auto played = RunGame(args);
-    ASSERT_EQ(played.exitCode, 0) << played.output;
-    args = common;
-    args.insert(args.end(), {"--replay", dir + "/session.rec", "--dump", dir + "/replayed.json"});
-    auto replayed = RunGame(args);
-    ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
-
-    const std::string a = testing_support::ReadFile(dir + "/played.json");
-    EXPECT_EQ(a, testing_support::ReadFile(dir + "/replayed.json"));
+    const Session s = RecordAndReplay(dir, "desktop_rebound_session.txt");
+    const std::string& a = s.played;
+    EXPECT_EQ(a, s.replayed);
     // V crouched and C (no longer bound) did not stand up again; 8 took the pistol.
     EXPECT_NE(a.find("\"aiming\":true,\"crouching\":true,\"currentGun\":\"Player/Main Camera/Hands/Arms/M1911:Gun\""),
               std::string::npos);
-    const std::string rec = testing_support::ReadFile(dir + "/session.rec");
+    const std::string& rec = s.recording;
     EXPECT_NE(rec.find(" down 11 "), std::string::npos) << "F pressed the fire button";
     EXPECT_NE(rec.find(" down 15 "), std::string::npos) << "J turned the look";
     EXPECT_NE(rec.find("110 wheel -1"), std::string::npos) << "the wheel's click is in the recording";
     EXPECT_NE(a.find("\"paused\":true"), std::string::npos) << "the wheel down paused";
-    EXPECT_EQ(played.output.find("Binding."), std::string::npos) << played.output;
+    EXPECT_EQ(s.playedOutput.find("Binding."), std::string::npos) << s.playedOutput;
 }
 
 TEST(DesktopReplayTest, SpaceAndHHurtOnlyWithTheDevelopmentOption) {
@@ -107,24 +101,11 @@ TEST(DesktopReplayTest, SpaceAndHHurtOnlyWithTheDevelopmentOption) {
 }
 
 TEST(DesktopReplayTest, AClickAfterALiveResizeStopsWhenTheButtonIsLetGo) {
-    const std::string dir = testing_support::MakeTempDir("player_resize");
-    const std::string src = LANDFALL_SOURCE_DIR;
-    const std::vector<std::string> common = {"--headless", "--size", "1920x1080", "--scene",
-                                             src + "/tests/game/player/player_beach.yaml", "--frames", "110",
-                                             "--data-dir", dir};
-    auto args = common;
-    args.insert(args.end(), {"--input", src + "/tests/game/player/desktop_resize_session.txt", "--record",
-                             dir + "/resize.rec", "--dump", dir + "/played.json"});
-    auto played = RunGame(args);
-    ASSERT_EQ(played.exitCode, 0) << played.output;
-    const std::string rec = testing_support::ReadFile(dir + "/resize.rec");
-    EXPECT_NE(rec.find("30 size 1280 720"), std::string::npos) << rec;
-    args = common;
-    args.insert(args.end(), {"--replay", dir + "/resize.rec", "--dump", dir + "/replayed.json"});
-    auto replayed = RunGame(args);
-    ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
-    const std::string a = testing_support::ReadFile(dir + "/played.json");
-    EXPECT_EQ(a, testing_support::ReadFile(dir + "/replayed.json"));
+    const Session s =
+        RecordAndReplay(testing_support::MakeTempDir("player_resize"), "desktop_resize_session.txt", 110);
+    EXPECT_NE(s.recording.find("30 size 1280 720"), std::string::npos) << s.recording;
+    const std::string& a = s.played;
+    EXPECT_EQ(a, s.replayed);
     // A fifth of a second held at 600 a minute: a round or two, not a second of fire after.
     const size_t gun = a.find("\"path\":\"Player/Main Camera/Hands/Arms/Thompson\"");
     ASSERT_NE(gun, std::string::npos);

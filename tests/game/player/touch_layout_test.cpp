@@ -12,6 +12,7 @@
 #include "game/player/touch_layout.h"
 
 #include "engine/prefs/prefs.h"
+#include "tests/support/settings_fixture.h"
 
 namespace {
 
@@ -30,21 +31,8 @@ void ExpectRect(const Rect& got, const Rect& want, const std::string& what) {
 // A player world with its own in-memory settings store, the layout read from it.
 class TouchLayoutTest : public PlayerTest {
 protected:
-    std::shared_ptr<engine::PrefsStore> settings, previousSettings;
+    testing_support::ScopedSettings settings;
 
-    void SetUp() override {
-        PlayerTest::SetUp();
-        std::string error;
-        settings = engine::PrefsStore::Open(":memory:", error);
-        ASSERT_TRUE(settings) << error;
-        previousSettings = engine::Prefs::SetSettings(settings);
-        TouchLayout::Reload();
-    }
-    void TearDown() override {
-        engine::Prefs::SetSettings(previousSettings);
-        TouchLayout::Reload();
-        PlayerTest::TearDown();
-    }
     TouchLayout& Layout() { return TouchLayout::Get(); }
     void Key(engine::Key k) {
         engine::InputEvent e;
