@@ -212,8 +212,9 @@ def templates():
         {"name": "Ramp", "transform": {"position": [0, 0.15, 5.0]}, "children": [
             P("Plate", "Box", [3.1, 2.1, 0.18], [0.33, 0.38, 0.37], (0, 1.0, 0.2), (20, 0, 0)),
             # The bow's top rail is the raised ramp's upper edge and goes down with it: left
-            # standing across the open bow, chest high, it walled in anyone walking out.
-            P("Bow Rail", "Box", [3.5, 0.25, 0.35], NAVY, (0, 1.87, 0.52), (20, 0, 0)),
+            # standing across the open bow, chest high, it walled in anyone walking out. No
+            # wider than the ramp, so that lowered it is no kerb beside the ramp's end either.
+            P("Bow Rail", "Box", [3.1, 0.25, 0.35], NAVY, (0, 1.87, 0.52), (20, 0, 0)),
         ]},
         {"name": "Seats", "children": seats},
         hit,
