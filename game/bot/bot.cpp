@@ -109,6 +109,11 @@ bool Bot::Tap(Vec2 p, float spacing) {
     lastTap_ = engine::Time::unscaledTime();
     Down(kTapFinger, p);
     lifting_.push_back(kTapFinger);
+    // A finger going down on the look side (the memento, the sights) takes the player's look
+    // over, and its lift leaves the look with no finger: a look finger held through the tap
+    // would drag and turn nothing (it stayed so for minutes after the memento went up), so it
+    // is lifted and put down again.
+    if (F(kLookFinger).down) lookPlayer_ = nullptr;
     return true;
 }
 
