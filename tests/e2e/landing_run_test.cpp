@@ -15,7 +15,6 @@
 #include "engine/data/internal/yaml_scene_source.h"
 #include "engine/input/input.h"
 #include "engine/input/internal/input_script.h"
-#include "engine/physics/character_controller.h"
 #include "tests/support/prefs_fixture.h"
 
 #include <algorithm>
