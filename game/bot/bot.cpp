@@ -109,6 +109,11 @@ bool Bot::Tap(Vec2 p, float spacing) {
     lastTap_ = engine::Time::unscaledTime();
     Down(kTapFinger, p);
     lifting_.push_back(kTapFinger);
+    // A finger going down on the look side (the memento, the sights) takes the player's look
+    // over, and its lift leaves the look with no finger: a look finger held through the tap
+    // would drag and turn nothing (it stayed so for minutes after the memento went up), so it
+    // is lifted and put down again.
+    if (F(kLookFinger).down) lookPlayer_ = nullptr;
     return true;
 }
 
@@ -248,10 +253,11 @@ void Bot::PlayMission() {
             std::printf("bot: died at %.1f s\n", Now());
         }
     }
-    if (wasDead_ && Now() - diedAt_ > 75) {
-        // The carry to a squad rifleman takes seconds, or until the landing craft puts the squad
-        // ashore (a resumed game's craft runs in again, some 40 s): with none left the player
-        // stays dead, and the way on is a fresh start, which resumes at the stored phase.
+    if (wasDead_ && Now() - diedAt_ > 45) {
+        // The carry to a squad rifleman takes seconds, or waits until the landing craft puts the
+        // squad ashore (up to its 30 s run in with a fresh game, 2 s with a resumed one): with
+        // none left the player stays dead, and the way on is a fresh start, which resumes at
+        // the stored phase.
         std::printf("bot: gave up after %.0f s of game time in phase %d: no squad rifleman left\n", Now(),
                     Phases::phase);
         finished_ = true;
@@ -395,17 +401,6 @@ void Bot::PlayMission() {
     if (!pickup) {
         auto* compass = world_.FindObjectOfType<Compass>();
         engine::Transform* target = compass && compass->target ? compass->target.get() : nullptr;
-        if (target) compassSeen_ = Now();
-        if (!target && Now() - compassSeen_ > 3) {
-            // A destruction objective that was not itself a point leaves the compass with
-            // nothing to point at; the final point of the phase shows its marker all the same.
-            float best = 1e9f;
-            for (auto* point : world_.FindObjectsOfType<ObjectiveObjects>())
-                if (point->final && point->phase == Phases::phase && point->gameObject().CompareTag("Objective")) {
-                    const float d = Flat(point->transform().position() - at);
-                    if (d < best) best = d, target = &point->transform();
-                }
-        }
         if (target) {
             // A destruction objective: walk toward what is left of it.
             if (auto* k = target->gameObject().GetComponent<KillObjectives>()) {

@@ -90,7 +90,6 @@ private:
     // Progress toward the current goal, for the fallback when it stalls.
     const void* goalObject_ = nullptr;
     float goalSince_ = 0, bestDistance_ = 1e9f, bestSince_ = 0;
-    float compassSeen_ = 0;  // when the compass last pointed somewhere
     float mementoSince_ = 0, mementoRest_ = 0;  // when it went up; not up again before
     engine::Vec2 stickCentre_{0, 0};  // where the stick's finger went down
     float detourUntil_ = 0;

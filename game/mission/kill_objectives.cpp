@@ -21,8 +21,18 @@ void KillObjectives::Update() {
     if (auto* point = GetComponent<ObjectiveObjects>()) {
         if (PlayerController* p = point->pC.get(); p && (p->aiming || p->aimingDownSight)) p->SwapAim();
         if (auto* compass = FindObjectOfType<Compass>()) compass->target = point->nextObjective;
+    } else if (ObjectiveObjects* waiting = WaitingPoint()) {
+        // The compass pointed here; once this object is gone it would point nowhere, and during
+        // a mission it looks for no point of its own: it goes on to the point that shows next.
+        if (auto* compass = FindObjectOfType<Compass>()) compass->target = &waiting->transform();
     }
     Destroy(&gameObject());
+}
+
+ObjectiveObjects* KillObjectives::WaitingPoint() const {
+    for (ObjectiveObjects* point : FindObjectsOfType<ObjectiveObjects>())
+        if (point->previousObject.get() == &gameObject()) return point;
+    return nullptr;
 }
 
 REFLECT(KillObjectives, FIELDS(objectsToBeDestroyed))

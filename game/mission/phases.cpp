@@ -18,6 +18,8 @@ namespace {
 constexpr int kDrawPhase = 3;
 constexpr int kDrawTrack = 1;
 constexpr int kSilence = 10;
+// The seconds a resumed game's landing craft takes to run in.
+constexpr float kResumedTravelTime = 2;
 
 void ChangeMusic(engine::World& world, int track) {
     if (auto* music = world.FindObjectOfType<Music>()) music->ChangeMusic(track);
@@ -69,7 +71,10 @@ void Phases::LoadPhase(int pha) {
                           std::to_string(lastPhase()) + "; ignored");
         return;
     }
-    if (auto* boat = FindObjectOfType<BoatAnims>()) boat->travelTime = 2;
+    // The player's craft runs in again, quickly; the fleet's craft carry theirs switched off and
+    // come first in the scene, so the first BoatAnims found is not the one to shorten.
+    for (BoatAnims* boat : FindObjectsOfType<BoatAnims>())
+        if (boat->enabled()) boat->travelTime = kResumedTravelTime;
     phase = pha;
     for (int i = 0; i < pha && i < static_cast<int>(phaseObjects.size()); ++i) {
         if (engine::GameObject* o = phaseObjects[static_cast<size_t>(i)].get()) o->SetActive(false);

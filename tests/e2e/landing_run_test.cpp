@@ -1,7 +1,9 @@
 // One fresh landing in "Omaha", played from the first frame by the touches of
 // landing_run.txt (the same script makes docs/screens/landing_*.png): the run in with the
 // squad, the hit and the fall, wading ashore, one death at the shingle and the carry to the
-// nearest squad rifleman, who becomes the player.
+// nearest squad rifleman, who becomes the player; and a game resumed at a later phase, whose
+// craft runs in again with the squad aboard, where a death hands the player to a rifleman
+// still in the craft who must be able to walk out of it.
 
 #include "game/ai/allies.h"
 #include "game/mission/boat_anims.h"
@@ -137,6 +139,60 @@ TEST_F(LandingRun, FromTheCraftThroughTheFallAndAshoreToASecondLife) {
     engine::Vec3 off = lastSeen[taken] - p->transform().position();
     EXPECT_LT(glm::length(engine::Vec2(off.x, off.z)), 1.5f);  // standing where he stood
     EXPECT_GT(p->transform().position().y, 2.5f);
+}
+
+TEST_F(LandingRun, ADeathJustAfterAResumedGamesCraftArrivesGoesOnAsARiflemanWhoWalksOutOfIt) {
+    engine::Prefs::SetInt(SavedData::kPhase, 4);
+    SavedData::WriteBoolArray(SavedData::kGunsThatCanBeUsed, {true, false, true, true});
+    std::string error;
+    ASSERT_TRUE(world.scenes.LoadSceneNow("Omaha", error)) << error;
+    Step();
+    ASSERT_EQ(Phases::phase, 4);
+    auto* craft = world.Find("Landing Craft")->GetComponent<BoatAnims>();
+    ASSERT_TRUE(craft);
+
+    // Killed a second in: the view waits high above until the squad is off the craft and then
+    // goes on as the rifleman nearest to it, who has barely left his place in the hull.
+    StepSeconds(1);
+    PlayerController* dying = Player();
+    dying->TakeDamage(dying->health);
+    Step();
+    ASSERT_TRUE(dying->dead);
+    for (int i = 0; i < 20 * 60 && Player() == dying; ++i) Step();
+    PlayerController* p = Player();
+    ASSERT_NE(p, dying) << "no rifleman taken over";
+    ASSERT_FALSE(p->dead);
+    const engine::Vec3 start = p->transform().position();
+    const engine::Vec3 bow = craft->end;
+    EXPECT_LT(glm::length(engine::Vec2(start.x - bow.x, start.z - bow.z)), 6.0f) << "taken over far from the craft";
+
+    // Facing the beach, the stick held forward for twenty seconds: out over the ramp, through
+    // the surf and up the sand.
+    p->xAngle = 270;
+    p->maxHealth = p->health = 1e6f;  // the beach is under fire; this is about the way out
+    auto& input = world.Service<engine::InputSystem>();
+    auto touch = [&](engine::InputEvent::Type type, engine::Vec2 at) {
+        engine::InputEvent e;
+        e.type = type;
+        e.finger = 3;
+        e.position = at;
+        input.Push(e);
+    };
+    const engine::Vec2 stick{400, 300};
+    touch(engine::InputEvent::Type::Down, stick);
+    Step(3);
+    touch(engine::InputEvent::Type::Move, stick + engine::Vec2{0, 200});
+    float nearest = start.x;
+    for (int i = 0; i < 20 * 60 && Player() == p && !p->dead; ++i) {
+        Step();
+        nearest = std::min(nearest, p->transform().position().x);
+    }
+    ASSERT_EQ(Player(), p);
+    const engine::Vec3 end = p->transform().position();
+    // The craft's bow stands at x 55 and the sand begins at x 46.
+    EXPECT_LT(nearest, 44.0f) << "stuck at (" << end.x << ", " << end.y << ", " << end.z << ") after starting at ("
+                              << start.x << ", " << start.y << ", " << start.z << ")";
+    EXPECT_GT(end.y, 2.0f);  // on the sand, not fallen through it
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/frontend/fade_gui.h"
 #include "game/frontend/main_menu.h"
 #include "game/frontend/music.h"
+#include "game/mission/compass.h"
 #include "game/mission/objective_objects.h"
 #include "game/mission/kill_objectives.h"
 #include "game/mission/phases.h"
@@ -259,6 +260,10 @@ TEST_F(MissionPhaseTest, TheWholeStoryPlaysFromTheBeltToTheCommandPost) {
     EXPECT_EQ(Player()->currentGun->gameObject().name(), "springfield");
     EXPECT_EQ(Player()->handAnim->controllerName(), "PickupSniper");
     KillCrews("Mission/Phase 2/Bunker Crews");
+    // During the mission the needle leads on to the sniper, whose point waits for the crews.
+    auto* compass = world.FindObjectOfType<Compass>();
+    ASSERT_TRUE(compass && Point("Sniper Final"));
+    EXPECT_EQ(compass->target.get(), &Point("Sniper Final")->transform());
     Visit("Sniper Final");
     ASSERT_TRUE(StepUntil([] { return Phases::phase == 3; }, 2));
     EXPECT_EQ(SavedData::ReadBoolArray(SavedData::kGunsThatCanBeUsed), (std::vector<bool>{true, false, true, true}));

@@ -206,12 +206,15 @@ def templates():
         P("Side L", "Box", [0.2, 2.4, 10.5], NAVY, (-1.65, 0.6, 0)),
         P("Side R", "Box", [0.2, 2.4, 10.5], NAVY, (1.65, 0.6, 0)),
         P("Stern", "Box", [3.5, 2.4, 0.3], NAVY, (0, 0.6, -5.25)),
-        P("Bow Rail", "Box", [3.5, 0.25, 0.35], NAVY, (0, 1.5, 5.1)),
         P("Wheelhouse", "Box", [1.2, 0.8, 0.9], [0.3, 0.34, 0.33], (0.8, 1.9, -4.6)),
         P("Number", "Box", [0.02, 0.5, 1.2], [0.85, 0.85, 0.8], (-1.76, 1.0, -2.5), collider=False),
         P("Number R", "Box", [0.02, 0.5, 1.2], [0.85, 0.85, 0.8], (1.76, 1.0, -2.5), collider=False),
         {"name": "Ramp", "transform": {"position": [0, 0.15, 5.0]}, "children": [
             P("Plate", "Box", [3.1, 2.1, 0.18], [0.33, 0.38, 0.37], (0, 1.0, 0.2), (20, 0, 0)),
+            # The bow's top rail is the raised ramp's upper edge and goes down with it: left
+            # standing across the open bow, chest high, it walled in anyone walking out. No
+            # wider than the ramp, so that lowered it is no kerb beside the ramp's end either.
+            P("Bow Rail", "Box", [3.1, 0.25, 0.35], NAVY, (0, 1.87, 0.52), (20, 0, 0)),
         ]},
         {"name": "Seats", "children": seats},
         hit,

@@ -184,11 +184,20 @@ TEST_F(KillObjectivesTest, EntriesSeenGoneStayMarkedWhenTheSetterReplacesTheList
     EXPECT_EQ(k->gone(), (std::vector<bool>{true, false}));
 }
 
-TEST_F(KillObjectivesTest, CompletionPointsTheCompassOnOnlyWithAPointOnTheSameObject) {
+TEST_F(KillObjectivesTest, CompletionPointsTheCompassToItsPointsNextObjectiveOrElseToThePointWaitingForIt) {
+    enum Expect { kBefore, kNext, kWaiting };
     struct Case {
-        bool withPoint;
-        bool compassMoved;
-    } cases[] = {{true, true}, {false, false}};
+        bool withPoint;    // an objective point on the objective's own object
+        bool withWaiting;  // a point elsewhere whose previousObject is the objective
+        Expect compass;
+    } cases[] = {
+        {true, false, kNext},
+        {false, false, kBefore},
+        // During a mission the compass looks for no point itself: without this it would be
+        // left pointing at the destroyed objective, that is nowhere.
+        {false, true, kWaiting},
+        {true, true, kNext},
+    };
     for (const Case& c : cases) {
         PlayerController::playingMission = true;
         Compass* compass = MakeCompass();
@@ -196,10 +205,21 @@ TEST_F(KillObjectivesTest, CompletionPointsTheCompassOnOnlyWithAPointOnTheSameOb
         GameObject* next = At("Next", {0, 0, 9});
         compass->target = &before->transform();
         GameObject* o = At("Crews", {0, 0, 0});
-        o->AddComponent<KillObjectives>();
-        if (c.withPoint) o->AddComponent<ObjectiveObjects>()->nextObjective = &next->transform();
+        GameObject* waiting = At("Final", {0, 0, 14});
+        {
+            engine::World::Batch batch(world);
+            o->AddComponent<KillObjectives>()->objectsToBeDestroyed = {At("Gunner", {0, 0, 20})};
+            if (c.withPoint) o->AddComponent<ObjectiveObjects>()->nextObjective = &next->transform();
+            if (c.withWaiting) waiting->AddComponent<ObjectiveObjects>()->previousObject = o;
+        }
         Step(2);
-        EXPECT_EQ(compass->target.get(), c.compassMoved ? &next->transform() : &before->transform()) << c.withPoint;
+        EXPECT_EQ(compass->target.get(), &before->transform()) << "moved before the crews died";
+        world.Destroy(world.Find("Gunner"));
+        Step(3);
+        engine::Transform* expected = c.compass == kNext      ? &next->transform()
+                                      : c.compass == kWaiting ? &waiting->transform()
+                                                              : &before->transform();
+        EXPECT_EQ(compass->target.get(), expected) << c.withPoint << c.withWaiting;
         world.DestroySceneObjects();
         world.FlushDestruction();
     }

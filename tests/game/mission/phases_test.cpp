@@ -19,6 +19,7 @@ class PhasesTest : public player_test::PlayerTest {
 protected:
     Phases* phases = nullptr;
     BoatAnims* boat = nullptr;
+    BoatAnims* fleetBoat = nullptr;  // one of the fleet's craft: its run in switched off
     std::vector<GameObject*> contents;
     std::vector<GameObject*> targets;  // objects that objectives wait for
 
@@ -33,6 +34,9 @@ protected:
     void Build(const std::vector<int>& perPhase) {
         MakePlayer();
         engine::World::Batch batch(world);
+        // The fleet's craft come before the player's in the scene.
+        fleetBoat = world.CreateObject("Fleet Craft")->AddComponent<BoatAnims>();
+        fleetBoat->SetEnabled(false);
         boat = world.CreateObject("Craft")->AddComponent<BoatAnims>();
         GameObject* root = world.CreateObject("Phases");
         int n = static_cast<int>(perPhase.size());
@@ -152,6 +156,7 @@ TEST_F(PhasesTest, AStoredPhaseIsResumedAtItsPointWithItsWeaponsAndPastTheLastIs
         } else {
             EXPECT_NEAR(player->transform().position().x, 10.0f * (c.resumed + 1), 0.2f) << c.stored;
             EXPECT_EQ(boat->travelTime, 2) << c.stored;
+            EXPECT_EQ(fleetBoat->travelTime, 30) << c.stored;
             EXPECT_TRUE(player->spawned) << c.stored;
             EXPECT_EQ(player->gunsThatCanBeUsed, (std::vector<bool>{true, false, false, true})) << c.stored;
         }
