@@ -98,6 +98,7 @@ private:
     bool destroyRequested_ = false;
     Transform* transform_ = nullptr;
     std::vector<std::shared_ptr<Component>> components_;
+    uint64_t registerOrder_ = 0;  // place in the world's list of objects
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <bit>
 #include <map>
 #include <unordered_map>
+#include <utility>
 
 namespace engine {
 
@@ -59,6 +60,7 @@ void World::MakeCurrent() { gCurrent = this; }
 
 GameObject* World::Register(std::shared_ptr<GameObject> o) {
     GameObject* raw = o.get();
+    raw->registerOrder_ = objectCount_++;
     objects_.push_back(std::move(o));
     log::Event("object created: " + raw->name());
     return raw;
@@ -297,6 +299,7 @@ void World::DestroyComponentNow(Component& c) {
     }
     if (c.awoken_) c.OnDestroy();
     c.alive_ = false;
+    firstDeadComponent_ = std::min(firstDeadComponent_, c.registerOrder_);
     buckets_[c.bucket_].hasDead = true;
     shrunk_.push_back(c.object_);
     needsCompact_ = true;
@@ -312,6 +315,7 @@ void World::DestroyNow(GameObject& o) {
     for (Transform* t : children) DestroyNow(t->gameObject());
     o.transform_->Detach();
     o.alive_ = false;
+    firstDeadObject_ = std::min(firstDeadObject_, o.registerOrder_);
     needsCompact_ = true;
 }
 
@@ -333,16 +337,30 @@ void World::FlushDestruction() {
     Compact();
 }
 
+namespace {
+// Drops the dead from a list in creation order, from the first place one may be: before it
+// every entry is alive.
+template <class T, class Order>
+void EraseDeadFrom(std::vector<T>& list, uint64_t firstDead, Order order) {
+    auto from = std::lower_bound(list.begin(), list.end(), firstDead,
+                                 [&](const T& e, uint64_t at) { return order(e) < at; });
+    list.erase(std::remove_if(from, list.end(), [](const T& e) { return !e->alive(); }), list.end());
+}
+}  // namespace
+
 void World::Compact() {
     if (!needsCompact_ || batchDepth_ > 0) return;
     needsCompact_ = false;
-    std::erase_if(components_, [](Component* c) { return !c->alive(); });
-    for (auto& list : hooked_) std::erase_if(list, [](Component* c) { return !c->alive(); });
+    uint64_t firstComponent = std::exchange(firstDeadComponent_, UINT64_MAX);
+    uint64_t firstObject = std::exchange(firstDeadObject_, UINT64_MAX);
+    auto OrderOf = [](const Component* c) { return c->registerOrder_; };
+    EraseDeadFrom(components_, firstComponent, OrderOf);
+    for (auto& list : hooked_) EraseDeadFrom(list, firstComponent, OrderOf);
     std::erase_if(startQueue_, [](Component* c) { return !c->alive(); });
     for (ClassBucket& b : buckets_) {
         if (!b.hasDead) continue;
         b.hasDead = false;
-        std::erase_if(b.members, [](Component* c) { return !c->alive(); });
+        EraseDeadFrom(b.members, firstComponent, OrderOf);
     }
     // Only objects that lost a component have any to drop; a dead object's go with it below.
     for (GameObject* o : shrunk_) {
@@ -351,10 +369,13 @@ void World::Compact() {
     }
     shrunk_.clear();
     // Release last: children hold raw pointers into parents until both are gone.
+    auto from = std::lower_bound(objects_.begin(), objects_.end(), firstObject,
+                                 [](const std::shared_ptr<GameObject>& o, uint64_t at) { return o->registerOrder_ < at; });
     std::vector<std::shared_ptr<GameObject>> dead;
-    for (auto& o : objects_)
-        if (!o->alive()) dead.push_back(o);
-    std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return !o->alive(); });
+    for (auto it = from; it != objects_.end(); ++it)
+        if (!(*it)->alive()) dead.push_back(*it);
+    objects_.erase(std::remove_if(from, objects_.end(), [](const std::shared_ptr<GameObject>& o) { return !o->alive(); }),
+                   objects_.end());
     dead.clear();
 }
 

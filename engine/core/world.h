@@ -201,6 +201,11 @@ private:
     std::vector<ClassBucket> buckets_;
     std::unordered_map<const ClassInfo*, uint32_t> bucketOf_;
     uint64_t registerCount_ = 0;
+    uint64_t objectCount_ = 0;
+    // The earliest places in creation order of what died since the last compaction: the lists
+    // are in creation order, so compaction starts there.
+    uint64_t firstDeadComponent_ = UINT64_MAX;
+    uint64_t firstDeadObject_ = UINT64_MAX;
     // Objects that lost a component since the last compaction.
     std::vector<GameObject*> shrunk_;
     std::vector<Component*> startQueue_;
