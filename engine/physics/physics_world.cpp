@@ -596,22 +596,18 @@ void PhysicsWorld::Impl::SendExits(Collider& c) {
 }
 
 void PhysicsWorld::Impl::CollectContacts() {
-    struct Touch {
-        PairState state;
-        std::vector<ContactPoint> points;  // from a's side
-        bool fresh = false;
-    };
-    std::map<PairKey, Touch> now;
+    // This step's touching pairs; they become `pairs` at the end.
+    std::map<PairKey, PairState> now;
     // The pair's entry, made on its first touch of this step.
-    auto touch = [&](Collider* ca, Collider* cb, bool trigger, bool& swap) -> Touch& {
+    auto touch = [&](Collider* ca, Collider* cb, bool trigger, bool& swap) -> PairState& {
         swap = ca->instanceId() > cb->instanceId();
         PairKey key = swap ? PairKey{cb->instanceId(), ca->instanceId()} : PairKey{ca->instanceId(), cb->instanceId()};
         auto [it, inserted] = now.try_emplace(key);
-        Touch& t = it->second;
+        PairState& t = it->second;
         if (inserted) {
-            t.state.a = swap ? cb : ca;
-            t.state.b = swap ? ca : cb;
-            t.state.trigger = trigger;
+            t.a = swap ? cb : ca;
+            t.b = swap ? ca : cb;
+            t.trigger = trigger;
             t.fresh = !pairs.count(key);
         }
         return t;
@@ -640,7 +636,7 @@ void PhysicsWorld::Impl::CollectContacts() {
             Collider* cb = B->ColliderAt(p.m_index1);
             if (!ca || !cb || ca == cb) continue;
             bool swap = false;
-            Touch& t = touch(ca, cb, trigger, swap);
+            PairState& t = touch(ca, cb, trigger, swap);
             if (t.fresh && !trigger) {
                 // Seen from a: the point on b, the normal from b toward a.
                 Vec3 normalOnB = FromBt(p.m_normalWorldOnB);
@@ -662,8 +658,8 @@ void PhysicsWorld::Impl::CollectContacts() {
                     cp.point = onA;
                     cp.normal = -normalOnB;
                 }
-                cp.thisCollider = t.state.a.get();
-                cp.otherCollider = t.state.b.get();
+                cp.thisCollider = t.a.get();
+                cp.otherCollider = t.b.get();
                 t.points.push_back(cp);
             }
         }
@@ -679,11 +675,10 @@ void PhysicsWorld::Impl::CollectContacts() {
     };
     std::vector<Event> events;
     for (auto& [key, t] : now)
-        if (t.fresh) events.push_back({t.state.trigger ? Event::Enter : Event::Hit, t.state.a, t.state.b, std::move(t.points)});
+        if (t.fresh) events.push_back({t.trigger ? Event::Enter : Event::Hit, t.a, t.b, std::move(t.points)});
     for (auto& [key, s] : pairs)
         if (s.trigger && !now.count(key)) events.push_back({Event::Exit, s.a, s.b, {}});
-    pairs.clear();
-    for (auto& [key, t] : now) pairs.emplace(key, t.state);
+    pairs.swap(now);
 
     auto velocityOf = [](Collider* c) {
         Rigidbody* rb = c->attachedRigidbody();

@@ -1,6 +1,7 @@
 #pragma once
 // Bullet behind the physics components. Included by engine/physics sources only.
 
+#include "engine/physics/collision.h"
 #include "engine/physics/physics_world.h"
 
 #include <btBulletCollisionCommon.h>
@@ -74,6 +75,10 @@ struct PairKey {
 struct PairState {
     Ref<Collider> a, b;
     bool trigger = false;
+    // While a step's contacts are gathered: new in this step, and its points from a's side
+    // (moved to the step's events afterwards).
+    bool fresh = false;
+    std::vector<ContactPoint> points;
 };
 
 // What queries skip.
