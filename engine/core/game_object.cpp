@@ -23,6 +23,8 @@ void GameObject::SetLayer(int layer) {
         return;
     }
     layer_ = layer;
+    if (transform_)
+        for (TransformWatch* w : transform_->watches_) w->layer = layer;
 }
 
 void GameObject::UpdateActiveCache() {

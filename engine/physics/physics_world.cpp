@@ -210,6 +210,7 @@ PhysicsWorld::Impl::~Impl() {
     }
     for (auto& b : bodies) {
         RemoveFromWorld(*b);
+        if (b->watch.transform) b->watch.transform->RemoveWatch(b->watch);
         for (Collider* c : b->colliders) {
             c->body_ = nullptr;
             c->physics_ = nullptr;
@@ -231,6 +232,7 @@ Body* PhysicsWorld::Impl::NewBody() {
 
 void PhysicsWorld::Impl::DeleteBody(Body* b) {
     RemoveFromWorld(*b);
+    if (b->watch.transform) b->watch.transform->RemoveWatch(b->watch);
     deletedInPass.push_back(b);
     std::erase_if(bodies, [b](const std::unique_ptr<Body>& p) { return p.get() == b; });
 }
@@ -279,6 +281,9 @@ void PhysicsWorld::Impl::MakeStatic(Collider& c) {
     Body* b = NewBody();
     b->transform = &c.transform();
     b->colliders = {&c};
+    b->own = &c;
+    c.transform().AddWatch(b->watch);
+    b->parent = c.transform().parent();
     b->trigger = c.isTrigger;
     b->moved = c.moved_;
     auto obj = std::make_unique<btCollisionObject>();
@@ -420,6 +425,7 @@ void PhysicsWorld::Impl::DetachCollider(Collider& c) {
 
 void PhysicsWorld::Impl::SyncBody(Body& b, bool beforeStep) {
     Transform& t = *b.transform;
+    b.parent = t.parent();
     int layer = t.gameObject().layer();
     if (layer != b.layer && b.inWorld) {
         RemoveFromWorld(b);
@@ -895,12 +901,15 @@ void PhysicsWorld::Impl::SyncAll(bool beforeStep) {
         if (!deletedInPass.empty() && std::find(deletedInPass.begin(), deletedInPass.end(), b) != deletedInPass.end())
             continue;
         if (!beforeStep && b->kind == BodyKind::Dynamic) continue;
-        if (!b->rigidbody && b->colliders.size() == 1) {
+        if (b->own && b->watch.transform) {
             // The common case, a collider of its own that nothing touched, settled here: SyncBody
-            // would find the same transform, layer, shape and trigger flag and do nothing.
-            const Collider& c = *b->colliders[0];
-            if (b->transform->changeCount() == b->version && b->transform->gameObject().layer() == b->layer &&
-                c.isTrigger == c.shapeTrigger_ && c.ShapeDigest() == c.shapeDigest_)
+            // would find the same transform, layer, shape and trigger flag and do nothing. The
+            // transform itself is not read: a new parent changes its own version too.
+            const Collider& c = *b->own;
+            uint64_t version = b->watch.version;
+            if (b->parent) version = std::max(version, b->parent->changeCount());
+            if (version == b->version && b->watch.layer == b->layer && c.isTrigger == c.shapeTrigger_ &&
+                c.ShapeDigest() == c.shapeDigest_)
                 continue;
         }
         if (beforeStep && b->rigidbody) ApplyBodySettings(*b->rigidbody);

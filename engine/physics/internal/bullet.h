@@ -49,6 +49,12 @@ struct Body {
     uint64_t version = ~0ull;        // transform's changeCount when last matched
     Rigidbody* rigidbody = nullptr;
     std::vector<Collider*> colliders;  // a compound's children in order; else one
+    // Without a rigidbody: the one collider, the transform's own version and layer as the
+    // transform writes them, and its parent when last synced. The sync pass settles an
+    // untouched body by these, the parent's chain and the collider's fields.
+    Collider* own = nullptr;
+    TransformWatch watch;
+    const Transform* parent = nullptr;
     std::unique_ptr<btCollisionObject> object;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btEmptyShape> empty;
