@@ -4,6 +4,8 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
+#include <utility>
+
 namespace engine {
 
 GameObject::GameObject(World* world, std::string name) : world_(world), name_(std::move(name)) {}
@@ -14,6 +16,12 @@ std::shared_ptr<GameObject> GameObject::CreateTemplate(std::string name) {
     std::shared_ptr<GameObject> o(new GameObject(nullptr, std::move(name)));
     o->Attach(std::make_shared<Transform>());
     return o;
+}
+
+void GameObject::SetTag(std::string t) {
+    if (t == tag_) return;
+    std::string old = std::exchange(tag_, std::move(t));
+    if (world_ && alive()) world_->Retag(*this, old);
 }
 
 void GameObject::SetLayer(int layer) {

@@ -45,6 +45,7 @@ World::~World() {
     components_.clear();
     for (auto& list : hooked_) list.clear();
     buckets_.clear();
+    tagged_.clear();
     shrunk_.clear();
     objects_.clear();
     subsystems_.clear();
@@ -61,9 +62,18 @@ void World::MakeCurrent() { gCurrent = this; }
 GameObject* World::Register(std::shared_ptr<GameObject> o) {
     GameObject* raw = o.get();
     raw->registerOrder_ = objectCount_++;
+    tagged_[raw->tag_].members.push_back(raw);
     objects_.push_back(std::move(o));
     log::Event("object created: " + raw->name());
     return raw;
+}
+
+void World::Retag(GameObject& o, const std::string& oldTag) {
+    if (auto it = tagged_.find(oldTag); it != tagged_.end()) std::erase(it->second.members, &o);
+    auto& members = tagged_[o.tag_].members;
+    auto at = std::lower_bound(members.begin(), members.end(), o.registerOrder_,
+                               [](const GameObject* m, uint64_t order) { return m->registerOrder_ < order; });
+    members.insert(at, &o);
 }
 
 GameObject* World::CreateObject(std::string name, Transform* parent) {
@@ -274,15 +284,19 @@ GameObject* World::Find(std::string_view nameOrPath) const {
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
-    for (auto& o : objects_)
-        if (o->alive() && o->tag_ == tag && o->activeInHierarchy()) return o.get();
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return nullptr;
+    for (GameObject* o : it->second.members)
+        if (o->alive() && o->activeInHierarchy()) return o;
     return nullptr;
 }
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (auto& o : objects_)
-        if (o->alive() && o->tag_ == tag && o->activeInHierarchy()) out.push_back(o.get());
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return out;
+    for (GameObject* o : it->second.members)
+        if (o->alive() && o->activeInHierarchy()) out.push_back(o);
     return out;
 }
 
@@ -315,6 +329,7 @@ void World::DestroyNow(GameObject& o) {
     for (Transform* t : children) DestroyNow(t->gameObject());
     o.transform_->Detach();
     o.alive_ = false;
+    if (auto it = tagged_.find(o.tag_); it != tagged_.end()) it->second.hasDead = true;
     firstDeadObject_ = std::min(firstDeadObject_, o.registerOrder_);
     needsCompact_ = true;
 }
@@ -368,6 +383,11 @@ void World::Compact() {
         std::erase_if(o->components_, [](const std::shared_ptr<Component>& c) { return !c->alive(); });
     }
     shrunk_.clear();
+    for (auto& [tag, list] : tagged_) {
+        if (!list.hasDead) continue;
+        list.hasDead = false;
+        EraseDeadFrom(list.members, firstObject, [](const GameObject* o) { return o->registerOrder_; });
+    }
     // Release last: children hold raw pointers into parents until both are gone.
     auto from = std::lower_bound(objects_.begin(), objects_.end(), firstObject,
                                  [](const std::shared_ptr<GameObject>& o, uint64_t at) { return o->registerOrder_ < at; });
