@@ -74,9 +74,6 @@ public:
     // Incremented by every change of the local values, here or in any ancestor, so that
     // systems mirroring world poses (physics, rendering) can skip what has not moved.
     uint64_t changeCount() const;
-    // The version of this transform's own local values and parent, without the ancestors'.
-    uint64_t ownVersion() const { return version_; }
-
     // Starts and stops keeping `w` up to date (see TransformWatch).
     void AddWatch(TransformWatch& w);
     void RemoveWatch(TransformWatch& w);
