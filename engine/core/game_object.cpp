@@ -4,6 +4,8 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
+#include <utility>
+
 namespace engine {
 
 GameObject::GameObject(World* world, std::string name) : world_(world), name_(std::move(name)) {}
@@ -16,6 +18,12 @@ std::shared_ptr<GameObject> GameObject::CreateTemplate(std::string name) {
     return o;
 }
 
+void GameObject::SetTag(std::string t) {
+    if (t == tag_) return;
+    std::string old = std::exchange(tag_, std::move(t));
+    if (world_ && alive()) world_->Retag(*this, old);
+}
+
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
         log::Warning("object " + name_ + ": layer " + std::to_string(layer) +
@@ -23,6 +31,8 @@ void GameObject::SetLayer(int layer) {
         return;
     }
     layer_ = layer;
+    if (transform_)
+        for (TransformWatch* w : transform_->watches_) w->layer = layer;
 }
 
 void GameObject::UpdateActiveCache() {

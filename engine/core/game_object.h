@@ -26,7 +26,7 @@ public:
     const std::string& name() const { return name_; }
     void SetName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void SetTag(std::string t) { tag_ = std::move(t); }
+    void SetTag(std::string t);
     bool CompareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
     // Layers are 0 to 31; anything else is refused with a log line.
@@ -98,6 +98,7 @@ private:
     bool destroyRequested_ = false;
     Transform* transform_ = nullptr;
     std::vector<std::shared_ptr<Component>> components_;
+    uint64_t registerOrder_ = 0;  // place in the world's list of objects
 };
 
 }  // namespace engine

@@ -16,19 +16,42 @@ Vec3 SafeDivide(Vec3 v, Vec3 s) {
 }
 }  // namespace
 
+Transform::~Transform() {
+    for (TransformWatch* w : watches_) w->transform = nullptr;
+}
+
+void Transform::Changed() {
+    version_ = ++gTransformVersion;
+    for (TransformWatch* w : watches_) w->version = version_;
+}
+
+void Transform::AddWatch(TransformWatch& w) {
+    if (w.transform) w.transform->RemoveWatch(w);
+    watches_.push_back(&w);
+    w.transform = this;
+    w.version = version_;
+    w.layer = gameObject().layer();
+}
+
+void Transform::RemoveWatch(TransformWatch& w) {
+    if (w.transform != this) return;
+    std::erase(watches_, &w);
+    w.transform = nullptr;
+}
+
 void Transform::SetLocalPosition(Vec3 p) {
     localPosition_ = p;
-    version_ = ++gTransformVersion;
+    Changed();
 }
 
 void Transform::SetLocalRotation(Quat r) {
     localRotation_ = glm::normalize(r);
-    version_ = ++gTransformVersion;
+    Changed();
 }
 
 void Transform::SetLocalScale(Vec3 s) {
     localScale_ = s;
-    version_ = ++gTransformVersion;
+    Changed();
 }
 
 uint64_t Transform::changeCount() const {
@@ -133,7 +156,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * wr) : wr;
         localScale_ = parent_ ? SafeDivide(ws, parent_->lossyScale()) : ws;
     }
-    version_ = ++gTransformVersion;
+    Changed();
     gameObject().UpdateActiveCache();
     if (World* w = gameObject().world(); w && wasActive != gameObject().activeInHierarchy())
         w->RefreshTree(gameObject());

@@ -8,6 +8,18 @@
 
 namespace engine {
 
+class Transform;
+
+// What a system mirroring a transform (the physics world's bodies) keeps of it, written by the
+// transform and its object as they change, so that a pass over many of them can tell the
+// untouched ones without reading each transform: its own version (changeCount() less the
+// ancestors) and its object's layer. The transform lets go of it when it is destroyed.
+struct TransformWatch {
+    Transform* transform = nullptr;
+    uint64_t version = 0;
+    int layer = 0;
+};
+
 class Transform final : public Component {
     COMPONENT(Transform)
 public:
@@ -62,11 +74,17 @@ public:
     // Incremented by every change of the local values, here or in any ancestor, so that
     // systems mirroring world poses (physics, rendering) can skip what has not moved.
     uint64_t changeCount() const;
+    // Starts and stops keeping `w` up to date (see TransformWatch).
+    void AddWatch(TransformWatch& w);
+    void RemoveWatch(TransformWatch& w);
+
+    ~Transform() override;
 
 private:
     friend class GameObject;
     friend class World;
     void Detach();
+    void Changed();
 
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
@@ -74,6 +92,7 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t version_ = 0;
+    std::vector<TransformWatch*> watches_;
 };
 
 }  // namespace engine

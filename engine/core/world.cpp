@@ -8,6 +8,7 @@
 #include <bit>
 #include <map>
 #include <unordered_map>
+#include <utility>
 
 namespace engine {
 
@@ -44,6 +45,7 @@ World::~World() {
     components_.clear();
     for (auto& list : hooked_) list.clear();
     buckets_.clear();
+    tagged_.clear();
     shrunk_.clear();
     objects_.clear();
     subsystems_.clear();
@@ -59,9 +61,19 @@ void World::MakeCurrent() { gCurrent = this; }
 
 GameObject* World::Register(std::shared_ptr<GameObject> o) {
     GameObject* raw = o.get();
+    raw->registerOrder_ = objectCount_++;
+    tagged_[raw->tag_].members.push_back(raw);
     objects_.push_back(std::move(o));
     log::Event("object created: " + raw->name());
     return raw;
+}
+
+void World::Retag(GameObject& o, const std::string& oldTag) {
+    if (auto it = tagged_.find(oldTag); it != tagged_.end()) std::erase(it->second.members, &o);
+    auto& members = tagged_[o.tag_].members;
+    auto at = std::lower_bound(members.begin(), members.end(), o.registerOrder_,
+                               [](const GameObject* m, uint64_t order) { return m->registerOrder_ < order; });
+    members.insert(at, &o);
 }
 
 GameObject* World::CreateObject(std::string name, Transform* parent) {
@@ -272,15 +284,19 @@ GameObject* World::Find(std::string_view nameOrPath) const {
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
-    for (auto& o : objects_)
-        if (o->alive() && o->tag_ == tag && o->activeInHierarchy()) return o.get();
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return nullptr;
+    for (GameObject* o : it->second.members)
+        if (o->alive() && o->activeInHierarchy()) return o;
     return nullptr;
 }
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (auto& o : objects_)
-        if (o->alive() && o->tag_ == tag && o->activeInHierarchy()) out.push_back(o.get());
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return out;
+    for (GameObject* o : it->second.members)
+        if (o->alive() && o->activeInHierarchy()) out.push_back(o);
     return out;
 }
 
@@ -297,6 +313,7 @@ void World::DestroyComponentNow(Component& c) {
     }
     if (c.awoken_) c.OnDestroy();
     c.alive_ = false;
+    firstDeadComponent_ = std::min(firstDeadComponent_, c.registerOrder_);
     buckets_[c.bucket_].hasDead = true;
     shrunk_.push_back(c.object_);
     needsCompact_ = true;
@@ -312,6 +329,8 @@ void World::DestroyNow(GameObject& o) {
     for (Transform* t : children) DestroyNow(t->gameObject());
     o.transform_->Detach();
     o.alive_ = false;
+    if (auto it = tagged_.find(o.tag_); it != tagged_.end()) it->second.hasDead = true;
+    firstDeadObject_ = std::min(firstDeadObject_, o.registerOrder_);
     needsCompact_ = true;
 }
 
@@ -333,16 +352,30 @@ void World::FlushDestruction() {
     Compact();
 }
 
+namespace {
+// Drops the dead from a list in creation order, from the first place one may be: before it
+// every entry is alive.
+template <class T, class Order>
+void EraseDeadFrom(std::vector<T>& list, uint64_t firstDead, Order order) {
+    auto from = std::lower_bound(list.begin(), list.end(), firstDead,
+                                 [&](const T& e, uint64_t at) { return order(e) < at; });
+    list.erase(std::remove_if(from, list.end(), [](const T& e) { return !e->alive(); }), list.end());
+}
+}  // namespace
+
 void World::Compact() {
     if (!needsCompact_ || batchDepth_ > 0) return;
     needsCompact_ = false;
-    std::erase_if(components_, [](Component* c) { return !c->alive(); });
-    for (auto& list : hooked_) std::erase_if(list, [](Component* c) { return !c->alive(); });
+    uint64_t firstComponent = std::exchange(firstDeadComponent_, UINT64_MAX);
+    uint64_t firstObject = std::exchange(firstDeadObject_, UINT64_MAX);
+    auto OrderOf = [](const Component* c) { return c->registerOrder_; };
+    EraseDeadFrom(components_, firstComponent, OrderOf);
+    for (auto& list : hooked_) EraseDeadFrom(list, firstComponent, OrderOf);
     std::erase_if(startQueue_, [](Component* c) { return !c->alive(); });
     for (ClassBucket& b : buckets_) {
         if (!b.hasDead) continue;
         b.hasDead = false;
-        std::erase_if(b.members, [](Component* c) { return !c->alive(); });
+        EraseDeadFrom(b.members, firstComponent, OrderOf);
     }
     // Only objects that lost a component have any to drop; a dead object's go with it below.
     for (GameObject* o : shrunk_) {
@@ -350,11 +383,19 @@ void World::Compact() {
         std::erase_if(o->components_, [](const std::shared_ptr<Component>& c) { return !c->alive(); });
     }
     shrunk_.clear();
+    for (auto& [tag, list] : tagged_) {
+        if (!list.hasDead) continue;
+        list.hasDead = false;
+        EraseDeadFrom(list.members, firstObject, [](const GameObject* o) { return o->registerOrder_; });
+    }
     // Release last: children hold raw pointers into parents until both are gone.
+    auto from = std::lower_bound(objects_.begin(), objects_.end(), firstObject,
+                                 [](const std::shared_ptr<GameObject>& o, uint64_t at) { return o->registerOrder_ < at; });
     std::vector<std::shared_ptr<GameObject>> dead;
-    for (auto& o : objects_)
-        if (!o->alive()) dead.push_back(o);
-    std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return !o->alive(); });
+    for (auto it = from; it != objects_.end(); ++it)
+        if (!(*it)->alive()) dead.push_back(*it);
+    objects_.erase(std::remove_if(from, objects_.end(), [](const std::shared_ptr<GameObject>& o) { return !o->alive(); }),
+                   objects_.end());
     dead.clear();
 }
 

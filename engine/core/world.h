@@ -168,6 +168,8 @@ private:
     };
 
     GameObject* Register(std::shared_ptr<GameObject> o);
+    // Moves an object from the list of its old tag to that of its new one.
+    void Retag(GameObject& o, const std::string& oldTag);
     void RegisterComponent(Component& c);
     void Refresh(Component& c);
     void RefreshTree(GameObject& o);
@@ -195,12 +197,27 @@ private:
     void VisitBucketsOf(Fn&& fn) const;
 
     std::vector<std::shared_ptr<GameObject>> objects_;
+    // objects_ by tag, each list in creation order, dead ones until compaction.
+    struct TagList {
+        std::vector<GameObject*> members;
+        bool hasDead = false;
+    };
+    struct TagHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, TagList, TagHash, std::equal_to<>> tagged_;
     std::vector<Component*> components_;
     // components_ split by the per-frame hooks their classes override, by HookIndex.
     std::vector<Component*> hooked_[4];
     std::vector<ClassBucket> buckets_;
     std::unordered_map<const ClassInfo*, uint32_t> bucketOf_;
     uint64_t registerCount_ = 0;
+    uint64_t objectCount_ = 0;
+    // The earliest places in creation order of what died since the last compaction: the lists
+    // are in creation order, so compaction starts there.
+    uint64_t firstDeadComponent_ = UINT64_MAX;
+    uint64_t firstDeadObject_ = UINT64_MAX;
     // Objects that lost a component since the last compaction.
     std::vector<GameObject*> shrunk_;
     std::vector<Component*> startQueue_;

@@ -210,6 +210,7 @@ PhysicsWorld::Impl::~Impl() {
     }
     for (auto& b : bodies) {
         RemoveFromWorld(*b);
+        if (b->watch.transform) b->watch.transform->RemoveWatch(b->watch);
         for (Collider* c : b->colliders) {
             c->body_ = nullptr;
             c->physics_ = nullptr;
@@ -231,6 +232,7 @@ Body* PhysicsWorld::Impl::NewBody() {
 
 void PhysicsWorld::Impl::DeleteBody(Body* b) {
     RemoveFromWorld(*b);
+    if (b->watch.transform) b->watch.transform->RemoveWatch(b->watch);
     deletedInPass.push_back(b);
     std::erase_if(bodies, [b](const std::unique_ptr<Body>& p) { return p.get() == b; });
 }
@@ -279,6 +281,9 @@ void PhysicsWorld::Impl::MakeStatic(Collider& c) {
     Body* b = NewBody();
     b->transform = &c.transform();
     b->colliders = {&c};
+    b->own = &c;
+    c.transform().AddWatch(b->watch);
+    b->parent = c.transform().parent();
     b->trigger = c.isTrigger;
     b->moved = c.moved_;
     auto obj = std::make_unique<btCollisionObject>();
@@ -420,6 +425,7 @@ void PhysicsWorld::Impl::DetachCollider(Collider& c) {
 
 void PhysicsWorld::Impl::SyncBody(Body& b, bool beforeStep) {
     Transform& t = *b.transform;
+    b.parent = t.parent();
     int layer = t.gameObject().layer();
     if (layer != b.layer && b.inWorld) {
         RemoveFromWorld(b);
@@ -596,22 +602,18 @@ void PhysicsWorld::Impl::SendExits(Collider& c) {
 }
 
 void PhysicsWorld::Impl::CollectContacts() {
-    struct Touch {
-        PairState state;
-        std::vector<ContactPoint> points;  // from a's side
-        bool fresh = false;
-    };
-    std::map<PairKey, Touch> now;
+    // This step's touching pairs; they become `pairs` at the end.
+    std::map<PairKey, PairState> now;
     // The pair's entry, made on its first touch of this step.
-    auto touch = [&](Collider* ca, Collider* cb, bool trigger, bool& swap) -> Touch& {
+    auto touch = [&](Collider* ca, Collider* cb, bool trigger, bool& swap) -> PairState& {
         swap = ca->instanceId() > cb->instanceId();
         PairKey key = swap ? PairKey{cb->instanceId(), ca->instanceId()} : PairKey{ca->instanceId(), cb->instanceId()};
         auto [it, inserted] = now.try_emplace(key);
-        Touch& t = it->second;
+        PairState& t = it->second;
         if (inserted) {
-            t.state.a = swap ? cb : ca;
-            t.state.b = swap ? ca : cb;
-            t.state.trigger = trigger;
+            t.a = swap ? cb : ca;
+            t.b = swap ? ca : cb;
+            t.trigger = trigger;
             t.fresh = !pairs.count(key);
         }
         return t;
@@ -640,7 +642,7 @@ void PhysicsWorld::Impl::CollectContacts() {
             Collider* cb = B->ColliderAt(p.m_index1);
             if (!ca || !cb || ca == cb) continue;
             bool swap = false;
-            Touch& t = touch(ca, cb, trigger, swap);
+            PairState& t = touch(ca, cb, trigger, swap);
             if (t.fresh && !trigger) {
                 // Seen from a: the point on b, the normal from b toward a.
                 Vec3 normalOnB = FromBt(p.m_normalWorldOnB);
@@ -662,8 +664,8 @@ void PhysicsWorld::Impl::CollectContacts() {
                     cp.point = onA;
                     cp.normal = -normalOnB;
                 }
-                cp.thisCollider = t.state.a.get();
-                cp.otherCollider = t.state.b.get();
+                cp.thisCollider = t.a.get();
+                cp.otherCollider = t.b.get();
                 t.points.push_back(cp);
             }
         }
@@ -679,11 +681,10 @@ void PhysicsWorld::Impl::CollectContacts() {
     };
     std::vector<Event> events;
     for (auto& [key, t] : now)
-        if (t.fresh) events.push_back({t.state.trigger ? Event::Enter : Event::Hit, t.state.a, t.state.b, std::move(t.points)});
+        if (t.fresh) events.push_back({t.trigger ? Event::Enter : Event::Hit, t.a, t.b, std::move(t.points)});
     for (auto& [key, s] : pairs)
         if (s.trigger && !now.count(key)) events.push_back({Event::Exit, s.a, s.b, {}});
-    pairs.clear();
-    for (auto& [key, t] : now) pairs.emplace(key, t.state);
+    pairs.swap(now);
 
     auto velocityOf = [](Collider* c) {
         Rigidbody* rb = c->attachedRigidbody();
@@ -900,12 +901,15 @@ void PhysicsWorld::Impl::SyncAll(bool beforeStep) {
         if (!deletedInPass.empty() && std::find(deletedInPass.begin(), deletedInPass.end(), b) != deletedInPass.end())
             continue;
         if (!beforeStep && b->kind == BodyKind::Dynamic) continue;
-        if (!b->rigidbody && b->colliders.size() == 1) {
+        if (b->own && b->watch.transform) {
             // The common case, a collider of its own that nothing touched, settled here: SyncBody
-            // would find the same transform, layer, shape and trigger flag and do nothing.
-            const Collider& c = *b->colliders[0];
-            if (b->transform->changeCount() == b->version && b->transform->gameObject().layer() == b->layer &&
-                c.isTrigger == c.shapeTrigger_ && c.ShapeDigest() == c.shapeDigest_)
+            // would find the same transform, layer, shape and trigger flag and do nothing. The
+            // transform itself is not read: a new parent changes its own version too.
+            const Collider& c = *b->own;
+            uint64_t version = b->watch.version;
+            if (b->parent) version = std::max(version, b->parent->changeCount());
+            if (version == b->version && b->watch.layer == b->layer && c.isTrigger == c.shapeTrigger_ &&
+                c.ShapeDigest() == c.shapeDigest_)
                 continue;
         }
         if (beforeStep && b->rigidbody) ApplyBodySettings(*b->rigidbody);

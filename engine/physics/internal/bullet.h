@@ -1,6 +1,7 @@
 #pragma once
 // Bullet behind the physics components. Included by engine/physics sources only.
 
+#include "engine/physics/collision.h"
 #include "engine/physics/physics_world.h"
 
 #include <btBulletCollisionCommon.h>
@@ -48,6 +49,12 @@ struct Body {
     uint64_t version = ~0ull;        // transform's changeCount when last matched
     Rigidbody* rigidbody = nullptr;
     std::vector<Collider*> colliders;  // a compound's children in order; else one
+    // Without a rigidbody: the one collider, the transform's own version and layer as the
+    // transform writes them, and its parent when last synced. The sync pass settles an
+    // untouched body by these, the parent's chain and the collider's fields.
+    Collider* own = nullptr;
+    TransformWatch watch;
+    const Transform* parent = nullptr;
     std::unique_ptr<btCollisionObject> object;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btEmptyShape> empty;
@@ -74,6 +81,10 @@ struct PairKey {
 struct PairState {
     Ref<Collider> a, b;
     bool trigger = false;
+    // While a step's contacts are gathered: new in this step, and its points from a's side
+    // (moved to the step's events afterwards).
+    bool fresh = false;
+    std::vector<ContactPoint> points;
 };
 
 // What queries skip.

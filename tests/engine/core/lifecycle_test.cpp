@@ -276,6 +276,36 @@ TEST_F(LifecycleTest, LookupsSeeActiveObjectsInCreationOrder) {
     EXPECT_EQ(world.FindGameObjectsWithTag("Enemy"), (std::vector<GameObject*>{b}));
 }
 
+// The world keeps its objects by tag: the answers must be those of a walk over every object in
+// creation order, whatever order the tags were given in, through copies, retagging and deaths.
+TEST_F(LifecycleTest, TagLookupsFollowRetaggingCopiesAndDeathsInCreationOrder) {
+    auto* a = world.CreateObject("a");
+    auto* b = world.CreateObject("b");
+    auto* c = world.CreateObject("c");
+    c->SetTag("Enemy");
+    a->SetTag("Enemy");  // tagged after a later object: still first
+    auto* copy = world.Instantiate(*a);
+    EXPECT_EQ(world.FindGameObjectsWithTag("Enemy"), (std::vector<GameObject*>{a, c, copy}));
+    EXPECT_EQ(world.FindWithTag("Enemy"), a);
+
+    b->SetTag("Enemy");
+    a->SetTag("Friend");
+    EXPECT_EQ(world.FindGameObjectsWithTag("Enemy"), (std::vector<GameObject*>{b, c, copy}));
+    EXPECT_EQ(world.FindGameObjectsWithTag("Friend"), (std::vector<GameObject*>{a}));
+    EXPECT_EQ(world.FindGameObjectsWithTag("Untagged").size(), world.objects().size() - 4);
+
+    world.Destroy(c);
+    Step();
+    EXPECT_EQ(world.FindGameObjectsWithTag("Enemy"), (std::vector<GameObject*>{b, copy}));
+    auto* late = world.CreateObject("late");
+    late->SetTag("Enemy");
+    b->SetActive(false);
+    EXPECT_EQ(world.FindGameObjectsWithTag("Enemy"), (std::vector<GameObject*>{copy, late}));
+    EXPECT_EQ(world.FindWithTag("Enemy"), copy);
+    EXPECT_TRUE(world.FindGameObjectsWithTag("Nobody").empty());
+    EXPECT_EQ(world.FindWithTag("Nobody"), nullptr);
+}
+
 TEST_F(LifecycleTest, ComponentsInParentAndChildren) {
     auto* root = world.CreateObject("Root");
     auto* mid = world.CreateObject("Mid", &root->transform());

@@ -51,6 +51,59 @@ TEST_F(PhysicsTest, SceneryMovedAfterALongRestIsMetWhereItIsNow) {
     }
 }
 
+// The sync pass settles an untouched collider without reading its transform: each way its pose
+// or layer can change after a rest must still reach the body, the parent it was last synced
+// under included. Each case makes a first change, rests, then a second; the shelf must end at
+// x 30 on the expected layer.
+TEST_F(PhysicsTest, SceneryChangedThroughItsHierarchyOrLayerAfterARestIsMetAsItIsNow) {
+    struct Objects {
+        GameObject *shelf, *holder, *grand, *other;
+    };
+    struct Case {
+        const char* name;
+        int layer;
+        void (*first)(Objects&);
+        void (*then)(Objects&);
+    };
+    const Case cases[] = {
+        {"its grandparent moved", 0, [](Objects&) {},
+         [](Objects& o) { o.grand->transform().SetPosition({30, 0, 0}); }},
+        {"put under another parent, which then moved", 0, [](Objects&) {},
+         [](Objects& o) {
+             o.shelf->transform().SetParent(&o.other->transform(), false);
+             o.other->transform().SetPosition({30, 0, 0});
+         }},
+        {"put under another parent, rested, then that parent moved", 0,
+         [](Objects& o) { o.shelf->transform().SetParent(&o.other->transform(), false); },
+         [](Objects& o) { o.other->transform().SetPosition({30, 0, 0}); }},
+        {"its layer changed, rested, then its parent moved", 9, [](Objects& o) { o.shelf->SetLayer(9); },
+         [](Objects& o) { o.holder->transform().SetPosition({30, 0, 0}); }},
+    };
+    for (const Case& c : cases) {
+        Objects o{nullptr, world.CreateObject("holder"), world.CreateObject("grand"), world.CreateObject("other")};
+        o.holder->transform().SetParent(&o.grand->transform());
+        o.shelf = Box("shelf", {0, 0, 0}, {2, 0.2f, 2});
+        o.shelf->transform().SetParent(&o.holder->transform());
+        PhysicsStep(100);
+        c.first(o);
+        PhysicsStep(50);
+        c.then(o);
+        PhysicsStep(1);
+
+        RaycastHit hit;
+        const Ray down({30.5f, 5, 0}, {0, -1, 0});
+        EXPECT_FALSE(physics().Raycast(Ray({0, 5, 0}, {0, -1, 0}), &hit, 10)) << c.name;
+        ASSERT_TRUE(physics().Raycast(down, &hit, 10, 1u << c.layer)) << c.name;
+        EXPECT_EQ(hit.collider->gameObject().name(), "shelf") << c.name;
+        if (c.layer != 0) {
+            EXPECT_FALSE(physics().Raycast(down, &hit, 10, 1u)) << c.name;
+        }
+
+        for (auto* dead : {o.grand, o.other}) world.Destroy(dead);
+        Step();
+    }
+}
+
 TEST_F(PhysicsTest, AStillTriggerIsEnteredByABodyFallingIntoItAfterALongRest) {
     auto* volume = Box("volume", {0, 0, 0}, {4, 4, 4}, true);
     auto* log = volume->AddComponent<PhysTestEnterCount>();
