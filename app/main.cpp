@@ -75,8 +75,9 @@ int BakeData(const std::string& dir) {
 
     // The shipped sounds, as this build synthesises them (never read back from an older bake),
     // by the hash of their recipes. A recipe that is refused is left to the game to report.
+    // The cache is off from here on: the samples baked earlier sit in the same directory.
     namespace fs = std::filesystem;
-    engine::AudioClip::SetBakedDirectory("-");
+    engine::DataCache::SetDirectory("-");
     engine::AssetRegistry assets;
     assets.SetLoader(engine::MakeAssetLoader(engine::AssetsRoot(), assets));
     std::set<std::string> keep;

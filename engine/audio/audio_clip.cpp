@@ -4,7 +4,7 @@
 #include "engine/core/time.h"
 #include "engine/core/log.h"
 #include "engine/core/worker_pool.h"
-#include "engine/platform/internal/app.h"
+#include "engine/data/internal/data_cache.h"
 
 #include <algorithm>
 #include <cctype>
@@ -285,9 +285,6 @@ std::vector<int16_t> Synthesise(const Recipe& r, const std::atomic<bool>& stoppi
 
 constexpr char kBakedMagic[8] = {'L', 'F', 'C', 'L', 'I', 'P', '1', '\n'};
 
-std::mutex gBakedDirMutex;
-std::string gBakedDir;
-
 uint64_t Fnv(const void* data, size_t size, uint64_t h = 1469598103934665603ull) {
     auto* p = static_cast<const unsigned char*>(data);
     for (size_t i = 0; i < size; ++i) {
@@ -436,7 +433,7 @@ bool AudioClip::OnLoaded(std::string& error) {
     synthesis_ = synthesis;
     auto guard = std::make_shared<JobGuard>();
     guard->synthesis = synthesis;
-    std::string dir = BakedDirectory();
+    std::string dir = DataCache::Directory();
     std::string baked = dir.empty() ? "" : (std::filesystem::path(dir) / BakedFileName()).string();
     WorkerPool::Shared().Queue([recipe = std::move(recipe), guard, baked, key = Key(), clip = name](
                                    const std::atomic<bool>& stopping) {
@@ -457,22 +454,6 @@ bool AudioClip::OnLoaded(std::string& error) {
 uint64_t AudioClip::Key() const {
     const float rest[] = {echoDelay, echoFeedback, echoMix, normalize, gain};
     return RecipeKey(length, sampleRate, voices, rest, 5);
-}
-
-void AudioClip::SetBakedDirectory(std::string dir) {
-    std::lock_guard lock(gBakedDirMutex);
-    gBakedDir = std::move(dir);
-}
-
-std::string AudioClip::BakedDirectory() {
-    {
-        std::lock_guard lock(gBakedDirMutex);
-        if (gBakedDir == "-") return {};
-        if (!gBakedDir.empty()) return gBakedDir;
-    }
-    if (auto* app = platform::App::Current(); app && !app->programDir().empty())
-        return (std::filesystem::path(app->programDir()) / "datacache").string();
-    return {};
 }
 
 std::string AudioClip::BakedFileName() const {

@@ -86,12 +86,10 @@ public:
     bool ready() const;
 
     // ---- samples made at build time ----
-    // `landfall --bake-data` keeps every shipped clip's samples in datacache/ beside the
-    // program, one file per hash of the recipe (clip-<hash>.bin); a clip whose recipe has a
-    // file there reads it instead of synthesising. A damaged file is refused with a warning and
-    // the clip synthesised. Empty (the default): datacache/ beside the program; "-": none.
-    static void SetBakedDirectory(std::string dir);
-    static std::string BakedDirectory();
+    // `landfall --bake-data` keeps every shipped clip's samples in the data cache's directory
+    // (DataCache::Directory: datacache/ beside the program), one file per hash of the recipe
+    // (clip-<hash>.bin); a clip whose recipe has a file there reads it instead of synthesising.
+    // A damaged file is refused with a warning and the clip synthesised.
     // The file name for this clip's recipe.
     std::string BakedFileName() const;
     // Writes this clip's samples (waiting for them) into `dir`, unless the file there already

@@ -16,7 +16,10 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(std::string& error) {
         error = "no sound device opened";
         return nullptr;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    // No effect slots are used: a voice without auxiliary sends is smaller, and the device
+    // makes 256 of them up front.
+    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);

@@ -4,6 +4,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
+#include "engine/data/internal/data_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -42,10 +43,10 @@ protected:
     void SetUp() override {
         dir = ::testing::TempDir() + "baked_sound_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir);
-        AudioClip::SetBakedDirectory("-");
+        engine::DataCache::SetDirectory("-");
     }
     void TearDown() override {
-        AudioClip::SetBakedDirectory("");
+        engine::DataCache::SetDirectory("");
         engine::log::SetSink(nullptr);
         fs::remove_all(dir);
     }
@@ -74,14 +75,14 @@ TEST_F(BakedSoundTest, AClipReadsTheSamplesBakedForItsRecipe) {
     }
     std::memcpy(bytes.data() + bytes.size() - 8, &h, 8);
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-    AudioClip::SetBakedDirectory(dir);
+    engine::DataCache::SetDirectory(dir);
     auto read = Clip(440);
     std::vector<int16_t> expected = made->samples();
     expected[0] = static_cast<int16_t>(expected[0] ^ 0x10);
     EXPECT_EQ(read->samples(), expected);
     auto other = Clip(220);
     EXPECT_NE(other->BakedFileName(), made->BakedFileName());
-    AudioClip::SetBakedDirectory("-");
+    engine::DataCache::SetDirectory("-");
     EXPECT_EQ(other->samples(), Clip(220)->samples()) << "a recipe with no file is synthesised";
 }
 
@@ -107,10 +108,10 @@ TEST_F(BakedSoundTest, ADamagedFileIsRefusedAndTheClipSynthesised) {
         engine::log::SetSink([&](engine::log::Level level, std::string_view m) {
             if (level == engine::log::Level::Warning) warnings.emplace_back(m);
         });
-        AudioClip::SetBakedDirectory(dir);
+        engine::DataCache::SetDirectory(dir);
         auto clip = Clip(440);
         EXPECT_EQ(clip->samples(), made->samples()) << d.what;
-        AudioClip::SetBakedDirectory("-");
+        engine::DataCache::SetDirectory("-");
         engine::log::SetSink(nullptr);
         ASSERT_EQ(warnings.size(), 1u) << d.what;
         EXPECT_EQ(warnings[0], "baked sound " + file.string() + " is damaged (" + d.why +
