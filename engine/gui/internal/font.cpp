@@ -69,12 +69,17 @@ FontFace::~FontFace() = default;
 
 struct FontLoader {
     static std::unique_ptr<FontFace> Load(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
         if (!in) return nullptr;
         std::unique_ptr<FontFace> face(new FontFace());
         face->impl_ = std::make_unique<FontFace::Impl>();
         auto& im = *face->impl_;
-        im.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // Read at its size: grown a character at a time, the buffer would end up to twice that.
+        const std::streamoff size = in.tellg();
+        in.seekg(0);
+        im.data.resize(size > 0 ? static_cast<size_t>(size) : 0);
+        in.read(reinterpret_cast<char*>(im.data.data()), static_cast<std::streamsize>(im.data.size()));
+        if (!in) im.data.clear();
         if (im.data.empty() || !stbtt_InitFont(&im.info, im.data.data(), stbtt_GetFontOffsetForIndex(im.data.data(), 0)))
             return nullptr;
         stbtt_GetFontVMetrics(&im.info, &im.ascent, &im.descent, &im.lineGap);
