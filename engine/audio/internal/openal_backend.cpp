@@ -9,14 +9,14 @@ namespace {
 // OpenAL Soft mixes 256 mono sources by default; keep some for whatever else shares the device.
 constexpr int kMaxSources = 128;
 constexpr float kMaxPitch = 4;
-// Clips longer than this stream; each streamed voice queues kStreamBuffers of a quarter second.
-constexpr float kStreamSeconds = 5;
+// Each streamed voice queues kStreamBuffers of a quarter second.
 constexpr int kStreamBuffers = 6;
 
 size_t ChunkSamples(const AudioClip& clip) { return static_cast<size_t>(clip.sampleRate) / 4; }
 
 bool Streams(const AudioClip& clip) {
-    return clip.samples().size() > static_cast<size_t>(kStreamSeconds * static_cast<float>(clip.sampleRate));
+    return static_cast<double>(clip.sampleCount()) >
+           static_cast<double>(AudioClip::kStreamSeconds) * static_cast<double>(clip.sampleRate);
 }
 }  // namespace
 
@@ -136,7 +136,7 @@ VoiceId OpenAlBackend::Start(std::shared_ptr<const AudioClip> clip, const VoiceS
 }
 
 bool OpenAlBackend::Begin(Voice& v) {
-    if (v.clip->samples().empty()) return false;
+    if (v.clip->sampleCount() == 0) return false;
     if (Streams(*v.clip)) {
         v.waiting = false;
         const auto at = static_cast<size_t>(std::llround(static_cast<double>(v.offset) * v.clip->sampleRate));

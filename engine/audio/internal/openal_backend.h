@@ -40,7 +40,11 @@ private:
     // A streamed voice's queue: `starts` holds the clip sample each queued buffer begins with,
     // in the order they play.
     struct Stream {
-        explicit Stream(const AudioClip& clip, size_t start, bool loop) : samples(clip.samples(), start, loop) {}
+        Stream(const AudioClip& clip, size_t start, bool loop)
+            : samples(
+                  clip.sampleCount(),
+                  [&clip](size_t first, size_t count, int16_t* out) { return clip.ReadSamples(first, count, out); },
+                  start, loop) {}
         SampleStream samples;
         std::vector<ALuint> buffers;
         std::deque<size_t> starts;

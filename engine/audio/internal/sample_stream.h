@@ -6,14 +6,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace engine {
 
 class SampleStream {
 public:
-    // `samples` must outlive the stream (the voice holds its clip). A looping stream takes
-    // `start` modulo the clip's length; one that does not loop and starts past the end is over.
+    // Copies the clip's samples [first, first + count) into `out`; false when they could not be
+    // read (the chunk is then silent, and the stream goes on).
+    using Source = std::function<bool(size_t first, size_t count, int16_t* out)>;
+
+    // A clip of `size` samples read through `source`. A looping stream takes `start` modulo
+    // the clip's length; one that does not loop and starts past the end is over.
+    SampleStream(size_t size, Source source, size_t start, bool loop);
+    // Reads from `samples`, which must outlive the stream.
     SampleStream(const std::vector<int16_t>& samples, size_t start, bool loop);
 
     // Copies up to `max` samples into `out` and gives how many; `first` is the clip's sample
@@ -23,11 +30,12 @@ public:
     void Seek(size_t sample);
     void SetLoop(bool loop) { loop_ = loop; }
 
-    bool ended() const { return !loop_ && next_ >= samples_->size(); }
-    size_t size() const { return samples_->size(); }
+    bool ended() const { return !loop_ && next_ >= size_; }
+    size_t size() const { return size_; }
 
 private:
-    const std::vector<int16_t>* samples_;
+    size_t size_ = 0;
+    Source source_;
     size_t next_ = 0;
     bool loop_ = false;
 };
