@@ -187,12 +187,14 @@ Vec2 MeasureText(std::string_view text, int px, FontStyle style) {
 
 // ---------------------------------------------------------------- atlas
 
-GlyphAtlas::GlyphAtlas(int size) : size_(size), pixels_(static_cast<size_t>(size) * static_cast<size_t>(size), 0) {}
+GlyphAtlas::GlyphAtlas(int size, int largest)
+    : size_(size), largest_(std::max(size, largest)), pixels_(static_cast<size_t>(size) * static_cast<size_t>(size), 0) {}
 
 void GlyphAtlas::BeginFrame() {
     if (!full_) return;
     glyphs_.clear();
-    std::fill(pixels_.begin(), pixels_.end(), 0);
+    if (size_ < largest_) size_ = std::min(size_ * 2, largest_);
+    pixels_.assign(static_cast<size_t>(size_) * static_cast<size_t>(size_), 0);
     penX_ = penY_ = 1;
     rowHeight_ = 0;
     full_ = false;
