@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <malloc.h>
 #include <set>
 #include <string>
 #include <vector>
@@ -75,8 +76,9 @@ int BakeData(const std::string& dir) {
 
     // The shipped sounds, as this build synthesises them (never read back from an older bake),
     // by the hash of their recipes. A recipe that is refused is left to the game to report.
+    // The cache is off from here on: the samples baked earlier sit in the same directory.
     namespace fs = std::filesystem;
-    engine::AudioClip::SetBakedDirectory("-");
+    engine::DataCache::SetDirectory("-");
     engine::AssetRegistry assets;
     assets.SetLoader(engine::MakeAssetLoader(engine::AssetsRoot(), assets));
     std::set<std::string> keep;
@@ -106,6 +108,13 @@ int BakeData(const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // glibc gives each thread that allocates an arena of its own, and the GL driver's threads
+    // (one a core) and ours each keep theirs part-empty: with one arena the whole game's
+    // allocations share their free space, some 7 MiB less in a windowed battle, at no cost in
+    // frame time (the threads that draw allocate little).
+    mallopt(M_ARENA_MAX, 1);
+#endif
     std::vector<std::string> args(argv + 1, argv + argc);
     engine::platform::Options options;
     std::string error;

@@ -4,7 +4,7 @@
 #include "engine/core/time.h"
 #include "engine/core/log.h"
 #include "engine/core/worker_pool.h"
-#include "engine/platform/internal/app.h"
+#include "engine/data/internal/data_cache.h"
 
 #include <algorithm>
 #include <cctype>
@@ -238,11 +238,26 @@ struct AudioClip::Synthesis {
     std::condition_variable done;
     bool finished = false;
     std::vector<int16_t> samples;
+    // A long clip read from its baked file: its samples stay there, `count` of them from byte
+    // `at` (checked when the clip was loaded), until samples() asks for them whole.
+    std::string file;
+    size_t at = 0, count = 0;
 
     void Finish(std::vector<int16_t> made) {
         {
             std::lock_guard lock(mutex);
             samples = std::move(made);
+            count = samples.size();
+            finished = true;
+        }
+        done.notify_all();
+    }
+    void FinishInFile(std::string path, size_t offset, size_t n) {
+        {
+            std::lock_guard lock(mutex);
+            file = std::move(path);
+            at = offset;
+            count = n;
             finished = true;
         }
         done.notify_all();
@@ -284,9 +299,7 @@ std::vector<int16_t> Synthesise(const Recipe& r, const std::atomic<bool>& stoppi
 // ---- samples baked at build time ----
 
 constexpr char kBakedMagic[8] = {'L', 'F', 'C', 'L', 'I', 'P', '1', '\n'};
-
-std::mutex gBakedDirMutex;
-std::string gBakedDir;
+constexpr size_t kBakedHeader = sizeof kBakedMagic + 8 + 4 + 8;  // magic, key, rate, count
 
 uint64_t Fnv(const void* data, size_t size, uint64_t h = 1469598103934665603ull) {
     auto* p = static_cast<const unsigned char*>(data);
@@ -358,8 +371,16 @@ bool LoadBaked(const std::string& path, uint64_t key, int rate, size_t count, st
     if (fileKey != key || fileRate != static_cast<uint32_t>(rate) || fileCount != count)
         return damaged("it was made from another recipe");
     out.resize(count);
-    std::memcpy(out.data(), b.data() + 28, count * sizeof(int16_t));
+    std::memcpy(out.data(), b.data() + kBakedHeader, count * sizeof(int16_t));
     return true;
+}
+
+// Samples [first, first + n) of a baked file whose samples begin at byte `at`.
+bool ReadBakedSamples(const std::string& path, size_t at, size_t first, size_t n, int16_t* out) {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(at + first * sizeof(int16_t)));
+    in.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(n * sizeof(int16_t)));
+    return static_cast<bool>(in);
 }
 
 // Finishes a synthesis with no samples if its job is dropped unrun (the program is ending), so
@@ -436,7 +457,7 @@ bool AudioClip::OnLoaded(std::string& error) {
     synthesis_ = synthesis;
     auto guard = std::make_shared<JobGuard>();
     guard->synthesis = synthesis;
-    std::string dir = BakedDirectory();
+    std::string dir = DataCache::Directory();
     std::string baked = dir.empty() ? "" : (std::filesystem::path(dir) / BakedFileName()).string();
     WorkerPool::Shared().Queue([recipe = std::move(recipe), guard, baked, key = Key(), clip = name](
                                    const std::atomic<bool>& stopping) {
@@ -445,7 +466,11 @@ bool AudioClip::OnLoaded(std::string& error) {
         std::string problem;
         const auto count = static_cast<size_t>(std::llround(static_cast<double>(recipe.length) * recipe.sampleRate));
         if (!baked.empty() && LoadBaked(baked, key, recipe.sampleRate, count, samples, problem)) {
-            s->Finish(std::move(samples));
+            // A long clip is checked whole, then left in its file: it is read as it plays.
+            if (static_cast<double>(count) > static_cast<double>(kStreamSeconds) * recipe.sampleRate)
+                s->FinishInFile(baked, kBakedHeader, count);
+            else
+                s->Finish(std::move(samples));
             return;
         }
         if (!problem.empty()) log::Warning(problem + "; synthesising clip:" + clip + " instead");
@@ -457,22 +482,6 @@ bool AudioClip::OnLoaded(std::string& error) {
 uint64_t AudioClip::Key() const {
     const float rest[] = {echoDelay, echoFeedback, echoMix, normalize, gain};
     return RecipeKey(length, sampleRate, voices, rest, 5);
-}
-
-void AudioClip::SetBakedDirectory(std::string dir) {
-    std::lock_guard lock(gBakedDirMutex);
-    gBakedDir = std::move(dir);
-}
-
-std::string AudioClip::BakedDirectory() {
-    {
-        std::lock_guard lock(gBakedDirMutex);
-        if (gBakedDir == "-") return {};
-        if (!gBakedDir.empty()) return gBakedDir;
-    }
-    if (auto* app = platform::App::Current(); app && !app->programDir().empty())
-        return (std::filesystem::path(app->programDir()) / "datacache").string();
-    return {};
 }
 
 std::string AudioClip::BakedFileName() const {
@@ -517,9 +526,49 @@ bool AudioClip::ready() const {
 const std::vector<int16_t>& AudioClip::samples() const {
     static const std::vector<int16_t> kNone;
     if (!synthesis_) return kNone;
+    Synthesis& s = *synthesis_;
+    std::unique_lock lock(s.mutex);
+    s.done.wait(lock, [&] { return s.finished; });
+    if (!s.file.empty()) {
+        std::vector<int16_t> whole(s.count);
+        if (!ReadBakedSamples(s.file, s.at, 0, s.count, whole.data())) {
+            log::Warning("cannot read the samples of clip:" + name + " from " + s.file);
+            std::fill(whole.begin(), whole.end(), int16_t{0});
+        }
+        s.samples = std::move(whole);
+        s.file.clear();
+    }
+    return s.samples;
+}
+
+size_t AudioClip::sampleCount() const {
+    if (!synthesis_) return 0;
     std::unique_lock lock(synthesis_->mutex);
     synthesis_->done.wait(lock, [&] { return synthesis_->finished; });
-    return synthesis_->samples;
+    return synthesis_->count;
+}
+
+bool AudioClip::ReadSamples(size_t first, size_t count, int16_t* out) const {
+    std::fill_n(out, count, int16_t{0});
+    if (!synthesis_) return false;
+    std::string file;
+    size_t at = 0;
+    {
+        Synthesis& s = *synthesis_;
+        std::unique_lock lock(s.mutex);
+        s.done.wait(lock, [&] { return s.finished; });
+        if (first > s.count || count > s.count - first) return false;
+        if (s.file.empty()) {
+            std::copy_n(s.samples.data() + first, count, out);
+            return true;
+        }
+        file = s.file;
+        at = s.at;
+    }
+    // The file is read outside the lock: a voice reading its next chunk holds up no one.
+    if (ReadBakedSamples(file, at, first, count, out)) return true;
+    std::fill_n(out, count, int16_t{0});
+    return false;
 }
 
 }  // namespace engine

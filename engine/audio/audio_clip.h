@@ -79,19 +79,27 @@ public:
     bool OnLoaded(std::string& error) override;
 
     // ---- the sound ----
+    // Clips longer than this stream as they play (the sound device gets them a little at a
+    // time), and one read from its baked file leaves its samples there, read as they are played.
+    static constexpr float kStreamSeconds = 5;
+
     // The samples; waits for the synthesis if it is still running. Empty for a refused recipe
-    // or a clip that never passed through OnLoaded.
+    // or a clip that never passed through OnLoaded. A clip left in its baked file is read
+    // whole at the first call (and kept from then on): players read it with ReadSamples.
     const std::vector<int16_t>& samples() const;
+    // How many samples there are; waits like samples(), but never reads a file whole.
+    size_t sampleCount() const;
+    // Copies samples [first, first + count) into `out`, from memory or from the baked file;
+    // false (with `out` silent) when they cannot be read or lie past the end.
+    bool ReadSamples(size_t first, size_t count, int16_t* out) const;
     // True once samples() would not wait.
     bool ready() const;
 
     // ---- samples made at build time ----
-    // `landfall --bake-data` keeps every shipped clip's samples in datacache/ beside the
-    // program, one file per hash of the recipe (clip-<hash>.bin); a clip whose recipe has a
-    // file there reads it instead of synthesising. A damaged file is refused with a warning and
-    // the clip synthesised. Empty (the default): datacache/ beside the program; "-": none.
-    static void SetBakedDirectory(std::string dir);
-    static std::string BakedDirectory();
+    // `landfall --bake-data` keeps every shipped clip's samples in the data cache's directory
+    // (DataCache::Directory: datacache/ beside the program), one file per hash of the recipe
+    // (clip-<hash>.bin); a clip whose recipe has a file there reads it instead of synthesising.
+    // A damaged file is refused with a warning and the clip synthesised.
     // The file name for this clip's recipe.
     std::string BakedFileName() const;
     // Writes this clip's samples (waiting for them) into `dir`, unless the file there already

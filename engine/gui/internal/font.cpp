@@ -69,12 +69,17 @@ FontFace::~FontFace() = default;
 
 struct FontLoader {
     static std::unique_ptr<FontFace> Load(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
         if (!in) return nullptr;
         std::unique_ptr<FontFace> face(new FontFace());
         face->impl_ = std::make_unique<FontFace::Impl>();
         auto& im = *face->impl_;
-        im.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // Read at its size: grown a character at a time, the buffer would end up to twice that.
+        const std::streamoff size = in.tellg();
+        in.seekg(0);
+        im.data.resize(size > 0 ? static_cast<size_t>(size) : 0);
+        in.read(reinterpret_cast<char*>(im.data.data()), static_cast<std::streamsize>(im.data.size()));
+        if (!in) im.data.clear();
         if (im.data.empty() || !stbtt_InitFont(&im.info, im.data.data(), stbtt_GetFontOffsetForIndex(im.data.data(), 0)))
             return nullptr;
         stbtt_GetFontVMetrics(&im.info, &im.ascent, &im.descent, &im.lineGap);
@@ -182,12 +187,14 @@ Vec2 MeasureText(std::string_view text, int px, FontStyle style) {
 
 // ---------------------------------------------------------------- atlas
 
-GlyphAtlas::GlyphAtlas(int size) : size_(size), pixels_(static_cast<size_t>(size) * static_cast<size_t>(size), 0) {}
+GlyphAtlas::GlyphAtlas(int size, int largest)
+    : size_(size), largest_(std::max(size, largest)), pixels_(static_cast<size_t>(size) * static_cast<size_t>(size), 0) {}
 
 void GlyphAtlas::BeginFrame() {
     if (!full_) return;
     glyphs_.clear();
-    std::fill(pixels_.begin(), pixels_.end(), 0);
+    if (size_ < largest_) size_ = std::min(size_ * 2, largest_);
+    pixels_.assign(static_cast<size_t>(size_) * static_cast<size_t>(size_), 0);
     penX_ = penY_ = 1;
     rowHeight_ = 0;
     full_ = false;

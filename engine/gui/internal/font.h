@@ -55,7 +55,8 @@ struct TextLayout {
 TextLayout LayoutText(std::string_view text, int px, FontStyle style, float wrapWidth = 0);
 Vec2 MeasureText(std::string_view text, int px, FontStyle style = FontStyle::Normal);
 
-// Glyphs rasterised for drawing, packed in rows into one single-channel picture.
+// Glyphs rasterised for drawing, packed in rows into one single-channel picture. It starts
+// small (the game's text fits in a quarter of the largest) and doubles when it fills.
 class GlyphAtlas {
 public:
     struct Glyph {
@@ -63,9 +64,10 @@ public:
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // quad relative to the pen on the baseline
         bool visible = false;
     };
-    explicit GlyphAtlas(int size = 2048);
+    explicit GlyphAtlas(int size = 1024, int largest = 2048);
 
-    // Null when the atlas is full (it starts afresh at the next BeginFrame).
+    // Null when the atlas is full: it starts afresh at the next BeginFrame, twice the size
+    // until it is `largest` across.
     const Glyph* Get(const FontFace& face, uint32_t cp, int px);
     void BeginFrame();
     int size() const { return size_; }
@@ -75,6 +77,7 @@ public:
 
 private:
     int size_;
+    int largest_;
     std::vector<unsigned char> pixels_;
     std::unordered_map<uint64_t, Glyph> glyphs_;
     int penX_ = 1, penY_ = 1, rowHeight_ = 0;

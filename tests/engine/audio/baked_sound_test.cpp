@@ -4,6 +4,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
+#include "engine/data/internal/data_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,10 @@ namespace {
 namespace fs = std::filesystem;
 using engine::AudioClip;
 
-std::shared_ptr<AudioClip> Clip(float frequency) {
+std::shared_ptr<AudioClip> Clip(float frequency, float length = 0.5f) {
     auto c = std::make_shared<AudioClip>();
     c->name = "Probe";
-    c->length = 0.5f;
+    c->length = length;
     c->sampleRate = 8000;
     engine::SoundVoice v;
     v.wave = engine::Waveform::Triangle;
@@ -42,10 +43,10 @@ protected:
     void SetUp() override {
         dir = ::testing::TempDir() + "baked_sound_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir);
-        AudioClip::SetBakedDirectory("-");
+        engine::DataCache::SetDirectory("-");
     }
     void TearDown() override {
-        AudioClip::SetBakedDirectory("");
+        engine::DataCache::SetDirectory("");
         engine::log::SetSink(nullptr);
         fs::remove_all(dir);
     }
@@ -74,15 +75,50 @@ TEST_F(BakedSoundTest, AClipReadsTheSamplesBakedForItsRecipe) {
     }
     std::memcpy(bytes.data() + bytes.size() - 8, &h, 8);
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-    AudioClip::SetBakedDirectory(dir);
+    engine::DataCache::SetDirectory(dir);
     auto read = Clip(440);
     std::vector<int16_t> expected = made->samples();
     expected[0] = static_cast<int16_t>(expected[0] ^ 0x10);
     EXPECT_EQ(read->samples(), expected);
     auto other = Clip(220);
     EXPECT_NE(other->BakedFileName(), made->BakedFileName());
-    AudioClip::SetBakedDirectory("-");
+    engine::DataCache::SetDirectory("-");
     EXPECT_EQ(other->samples(), Clip(220)->samples()) << "a recipe with no file is synthesised";
+}
+
+// A long clip read from its file leaves its samples there: read a chunk at a time (as a
+// streamed voice does) or whole, they are the samples made, and a file that goes missing
+// afterwards gives silence rather than a crash.
+TEST_F(BakedSoundTest, ALongClipIsReadFromItsFileAsItPlays) {
+    const float length = AudioClip::kStreamSeconds + 1;
+    auto made = Clip(330, length);
+    bool written = false;
+    std::string error;
+    ASSERT_TRUE(made->StoreBaked(dir, written, error)) << error;
+    const std::vector<int16_t>& expected = made->samples();
+
+    engine::DataCache::SetDirectory(dir);
+    auto read = Clip(330, length);
+    ASSERT_EQ(read->sampleCount(), expected.size());
+    const size_t chunks[] = {1, 2000, 4093};
+    for (size_t chunk : chunks) {
+        std::vector<int16_t> got(expected.size());
+        for (size_t at = 0; at < got.size(); at += chunk)
+            ASSERT_TRUE(read->ReadSamples(at, std::min(chunk, got.size() - at), got.data() + at)) << chunk;
+        EXPECT_EQ(got, expected) << "in chunks of " << chunk;
+    }
+    int16_t past[2] = {7, 7};
+    EXPECT_FALSE(read->ReadSamples(expected.size() - 1, 2, past)) << "a read past the end is refused";
+    EXPECT_EQ(past[0], 0);
+
+    auto whole = Clip(330, length);
+    EXPECT_EQ(whole->samples(), expected) << "asked for whole, the file is read whole";
+    engine::DataCache::SetDirectory("-");
+
+    fs::remove_all(dir);
+    std::vector<int16_t> gone(100, 7);
+    EXPECT_FALSE(read->ReadSamples(0, gone.size(), gone.data()));
+    EXPECT_EQ(gone, std::vector<int16_t>(100, 0)) << "an unreadable chunk is silent";
 }
 
 TEST_F(BakedSoundTest, ADamagedFileIsRefusedAndTheClipSynthesised) {
@@ -107,10 +143,10 @@ TEST_F(BakedSoundTest, ADamagedFileIsRefusedAndTheClipSynthesised) {
         engine::log::SetSink([&](engine::log::Level level, std::string_view m) {
             if (level == engine::log::Level::Warning) warnings.emplace_back(m);
         });
-        AudioClip::SetBakedDirectory(dir);
+        engine::DataCache::SetDirectory(dir);
         auto clip = Clip(440);
         EXPECT_EQ(clip->samples(), made->samples()) << d.what;
-        AudioClip::SetBakedDirectory("-");
+        engine::DataCache::SetDirectory("-");
         engine::log::SetSink(nullptr);
         ASSERT_EQ(warnings.size(), 1u) << d.what;
         EXPECT_EQ(warnings[0], "baked sound " + file.string() + " is damaged (" + d.why +

@@ -63,6 +63,34 @@ TEST(OpenAlBackendTest, AVoiceAskedForBeforeItsClipIsReadyPlaysOnceItIs) {
     EXPECT_FALSE(backend->IsPlaying(stopped));
 }
 
+// A long clip streams through a queue of its own for each voice: it keeps playing across frames,
+// follows a seek, and two voices of one clip play independently.
+TEST(OpenAlBackendTest, AStreamedVoicePlaysOnAndFollowsASeek) {
+    auto backend = NullDevice();
+    if (!backend) GTEST_SKIP() << "no OpenAL device";
+    auto clip = SlowClip();
+    clip->samples();
+    engine::VoiceSettings s;
+    s.loop = true;
+    engine::VoiceId a = backend->Start(clip, s, 0);
+    engine::VoiceId b = backend->Start(clip, s, 29.9f);
+    ASSERT_NE(a, 0u);
+    ASSERT_NE(b, 0u);
+    for (int i = 0; i < 5; ++i) backend->EndFrame(1.0f / 60.0f);
+    EXPECT_TRUE(backend->IsPlaying(a));
+    EXPECT_TRUE(backend->IsPlaying(b)) << "a looping stream wraps at the clip's end";
+    EXPECT_LT(backend->Position(a), 10.0f);
+    backend->SetPosition(a, 20);
+    EXPECT_GE(backend->Position(a), 20.0f);
+    EXPECT_LT(backend->Position(a), 29.0f);
+    s.pitch = 0;  // held where it is
+    backend->Set(a, s);
+    backend->EndFrame(1.0f / 60.0f);
+    EXPECT_TRUE(backend->IsPlaying(a));
+    backend->Stop(b);
+    EXPECT_FALSE(backend->IsPlaying(b));
+}
+
 TEST(AudioClipTest, ARefusedRecipeIsReadyAndSilentAtOnce) {
     AudioClip clip;
     clip.length = -1;

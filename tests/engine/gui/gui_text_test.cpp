@@ -82,4 +82,32 @@ TEST(GuiText, StyleSizesAddPadding) {
     EXPECT_EQ(s.CalcSize(""), engine::Vec2(10, 5));
 }
 
+// A glyph that finds no room in the atlas is not drawn that frame; the atlas then starts afresh
+// twice as large, up to its largest size, where it keeps starting afresh at that size.
+TEST(GuiText, AFullGlyphAtlasGrowsToItsLargestSize) {
+    auto* face = engine::FontFace::Get(FontStyle::Normal);
+    ASSERT_NE(face, nullptr) << "fonts-dejavu-core is not installed";
+    engine::GlyphAtlas atlas(64, 128);
+    // The first code point that found no room; 0 when all fit.
+    auto fill = [&]() -> uint32_t {
+        for (uint32_t cp = 'A'; cp < 0x2000; ++cp)
+            if (!atlas.Get(*face, cp, 24)) return cp;
+        return 0;
+    };
+    const int sizes[] = {64, 128, 128};
+    for (int size : sizes) {
+        ASSERT_EQ(atlas.size(), size);
+        ASSERT_EQ(atlas.pixels().size(), static_cast<size_t>(size * size));
+        const uint32_t refused = fill();
+        ASSERT_NE(refused, 0u) << "the glyphs do not fit in " << size;
+        EXPECT_NE(atlas.Get(*face, 'A', 24), nullptr) << "the glyphs already there are still drawn";
+        atlas.BeginFrame();
+        EXPECT_TRUE(atlas.dirty);
+        const engine::GlyphAtlas::Glyph* a = atlas.Get(*face, 'A', 24);
+        ASSERT_NE(a, nullptr);
+        EXPECT_TRUE(a->visible);
+        EXPECT_LE(a->u1, 1.0f);
+    }
+}
+
 }  // namespace
