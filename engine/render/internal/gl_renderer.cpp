@@ -656,6 +656,16 @@ void GLRenderer::Draw(const RenderSystem& rs, platform::FrameTarget target, Rend
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+void GLRenderer::DrawCovered(const RenderSystem& rs, platform::FrameTarget target) {
+    // The textures go up now, while nothing shows, rather than on the first frame that does.
+    EnsureTextures(rs);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glViewport(0, 0, target.width, target.height);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 void GLRenderer::SetFrameUniforms(ShaderProgram& p, const Frame& f) {
     p.Set("uViewProj", f.viewProj);
     p.Set("uCamPos", f.eye);
@@ -705,6 +715,20 @@ void GLRenderer::DrawCamera(const RenderSystem& rs, const Camera& cam, platform:
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, w, h);
     glDepthMask(GL_TRUE);
+    if (cam.scissored()) {
+        // The cut-off part is black; the drawn part takes in every pixel it touches, so that
+        // a letterbox edge falling inside a pixel still has the picture under it.
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        auto edge = [](float at, int size, bool up) {
+            float px = at * static_cast<float>(size);
+            return std::clamp(static_cast<int>(up ? std::ceil(px) : std::floor(px)), 0, size);
+        };
+        int x0 = edge(cam.scissor.x, w, false), x1 = edge(cam.scissor.x + cam.scissor.z, w, true);
+        int y0 = edge(cam.scissor.y, h, false), y1 = edge(cam.scissor.y + cam.scissor.w, h, true);
+        if (x1 <= x0 || y1 <= y0) return;
+        glScissor(x + x0, y + y0, x1 - x0, y1 - y0);
+    }
     bool drawSky = false;
     switch (cam.clearFlags) {
         case CameraClearFlags::Skybox:

@@ -33,6 +33,8 @@ public:
     GLRenderer& operator=(const GLRenderer&) = delete;
 
     void Draw(const RenderSystem& rs, platform::FrameTarget target, RenderSystem::Stats& stats);
+    // A frame hidden by a cover drawn over it later (ScreenCover): black, nothing drawn.
+    void DrawCovered(const RenderSystem& rs, platform::FrameTarget target);
     // The program opaque meshes are drawn with (for benchmarks that draw the same way).
     unsigned meshProgram() const { return meshShader_.id(); }
 

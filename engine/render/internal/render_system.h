@@ -98,6 +98,10 @@ public:
     // thins them out (leaving out a share and making the rest denser to match); 1.5 unless set.
     void SetParticleFillBudget(float screens) { particleFillBudget_ = screens; }
     float particleFillBudget() const { return particleFillBudget_; }
+    // The frame being built is hidden by something drawn over all of it (ScreenCover): its
+    // render step clears the frame to black instead of drawing the cameras.
+    void CoverThisFrame() { covered_ = true; }
+    bool coveredThisFrame() const { return covered_; }
     // Off, the render step draws nothing (benchmarks reach a late moment of a scene quickly).
     void SetDrawing(bool on) { drawing_ = on; }
     bool passTiming() const { return passTiming_; }
@@ -140,6 +144,7 @@ private:
     Stats stats_;
     bool passTiming_ = false;
     bool drawing_ = true;
+    bool covered_ = false;
     float particleFillBudget_ = 1.5f;
     bool culling_ = true;
     Rng random_{0x5eed};
