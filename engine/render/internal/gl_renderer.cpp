@@ -109,31 +109,45 @@ void main() {
 }
 )";
 
-// The sky sits on the far plane and is drawn after the opaque meshes with the depth test on,
-// so that its costly shading runs only on the pixels that nothing covers.
-// The view ray is carried to the pixels as a homogeneous far-plane point, which is linear
-// across the screen: the pixels divide, they do not multiply by the inverse matrix.
+// The sky is a dome of directions round the eye, on the far plane, drawn after the opaque
+// meshes with the depth test on, so that its shading runs only on the pixels nothing covers.
+// What changes only with the height of a direction (the gradient from horizon to zenith, the
+// horizon's fog, where the clouds thin out) is worked out at the dome's rings, which lie close
+// where those change fast; the pixels keep what is sharp: the sun's disc and glow and the
+// clouds, from the direction through the pixel (exact: the dome's facets are flat, and where a
+// direction crosses one is that pixel's ray).
 const char* kSkyVertex = R"(
-uniform mat4 uInvViewProj;
-out vec4 vFar;
+layout(location = 0) in vec3 aPos;  // a direction, on the unit sphere
+uniform mat4 uViewProj;
+uniform vec3 uSky;
+uniform vec3 uHorizon;
+uniform float uFogOn;
+uniform float uClouds;
+out vec3 vDir;
+out vec3 vBase;
+out float vFogKeep;
+out float vCloudKeep;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vFar = uInvViewProj * vec4(p * 2.0 - 1.0, 1.0, 1.0);
-    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+    float up = aPos.y;
+    vDir = aPos;
+    vBase = mix(uHorizon, uSky, pow(clamp(up, 0.0, 1.0), 0.6));
+    vFogKeep = uFogOn > 0.5 ? smoothstep(-0.02, 0.25, up) : 1.0;
+    vCloudKeep = uClouds > 0.5 ? smoothstep(0.01, 0.2, up) : 0.0;
+    // A direction (w 0) has no position: the camera's translation drops out, and z = w puts
+    // it on the far plane.
+    gl_Position = (uViewProj * vec4(aPos, 0.0)).xyww;
 }
 )";
 
 const char* kSkyFragment = R"(
-in vec4 vFar;
-uniform vec3 uCamPos;
-uniform vec3 uSky;
-uniform vec3 uHorizon;
+in vec3 vDir;
+in vec3 vBase;
+in float vFogKeep;
+in float vCloudKeep;
 uniform vec3 uFogColor;
-uniform float uFogOn;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec2 uSunDisc;  // cosines of the disc's outer and inner radius
-uniform float uClouds;
 uniform vec3 uCloudColor;
 uniform float uCloudCover;
 uniform float uCloudHeight;
@@ -143,29 +157,26 @@ uniform float uTime;
 uniform sampler2D uNoise;
 layout(location = 0) out vec4 oColor;
 void main() {
-    vec3 dir = normalize(vFar.xyz / vFar.w - uCamPos);
-    float up = dir.y;
-    vec3 c = mix(uHorizon, uSky, pow(clamp(up, 0.0, 1.0), 0.6));
-    float s = dot(dir, uSunDir);
+    vec3 c = vBase;
+    float s = dot(normalize(vDir), uSunDir);
     float disc = smoothstep(uSunDisc.x, uSunDisc.y, s);
     float glow = max(s, 0.0);
     glow *= glow, glow *= glow, glow *= glow, glow *= glow;
     c += uSunColor * glow * 0.25;
-    if (uClouds > 0.5 && up > 0.01) {
-        vec2 at = dir.xz / up * uCloudHeight;
+    if (vCloudKeep > 0.0) {
+        // The length of vDir does not matter here: only its slope.
+        vec2 at = vDir.xz / max(vDir.y, 0.005) * uCloudHeight;
         vec2 uv = (at + uCloudSpeed * uTime) * uCloudScale;
         // Both octaves in one fetch: the texture holds the fine one, at three times the
         // frequency, beside the coarse one.
         vec4 t = texture(uNoise, uv);
         float n = t.r * 0.65 + t.b * 0.35;
-        float cover = smoothstep(1.0 - uCloudCover - 0.15, 1.0 - uCloudCover + 0.2, n);
-        cover *= smoothstep(0.01, 0.2, up);
+        float cover = smoothstep(1.0 - uCloudCover - 0.15, 1.0 - uCloudCover + 0.2, n) * vCloudKeep;
         disc *= 1.0 - cover;
         c = mix(c, uCloudColor * (0.75 + 0.35 * n), cover);
     }
     c = mix(c, uSunColor * 1.2, disc);
-    if (uFogOn > 0.5) c = mix(uFogColor, c, smoothstep(-0.02, 0.25, up));
-    oColor = vec4(c, 1.0);
+    oColor = vec4(mix(uFogColor, c, vFogKeep), 1.0);
 }
 )";
 
@@ -387,6 +398,28 @@ void ThinParticles(std::vector<BillboardItem>& items, float viewPixels, float bu
     }
 }
 
+// The sky's dome: rings of directions by their height (the sine of the elevation), close
+// together where the sky's gradient, the horizon's fog (heights −0.02 to 0.25) and the
+// clouds' thinning (0.01 to 0.2) change fast, each ring of `around` points.
+void SkyDome(int around, std::vector<Vec3>& points, std::vector<uint32_t>& indices) {
+    const float heights[] = {-1.0f, -0.35f, -0.1f, -0.05f, -0.02f, 0.0f,  0.01f, 0.025f, 0.05f, 0.08f, 0.12f,
+                             0.16f, 0.2f,   0.25f, 0.32f,  0.4f,   0.5f,  0.6f,  0.72f,  0.85f, 0.95f, 1.0f};
+    const int rings = static_cast<int>(std::size(heights));
+    for (float y : heights) {
+        float r = std::sqrt(std::max(0.0f, 1 - y * y));
+        for (int i = 0; i < around; ++i) {
+            float a = static_cast<float>(i) * 360.0f * kDeg2Rad / static_cast<float>(around);
+            points.push_back({r * std::cos(a), y, r * std::sin(a)});
+        }
+    }
+    for (int ring = 0; ring + 1 < rings; ++ring)
+        for (int i = 0; i < around; ++i) {
+            auto at = [&](int rr, int k) { return static_cast<uint32_t>(rr * around + (k % around)); };
+            indices.insert(indices.end(), {at(ring, i), at(ring + 1, i), at(ring + 1, i + 1)});
+            indices.insert(indices.end(), {at(ring, i), at(ring + 1, i + 1), at(ring, i + 1)});
+        }
+}
+
 void PutMat4(float* out, const Mat4& m) {
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r) out[c * 4 + r] = m[c][r];
@@ -531,6 +564,22 @@ bool GLRenderer::Init(std::string& error) {
         glVertexAttribDivisor(static_cast<GLuint>(1 + i), 1);
         offset += static_cast<size_t>(sizes[i]) * 4;
     }
+    {
+        std::vector<Vec3> points;
+        std::vector<uint32_t> indices;
+        SkyDome(32, points, indices);
+        skyIndexCount_ = static_cast<int>(indices.size());
+        glGenVertexArrays(1, &skyVao_);
+        glGenBuffers(1, &skyVbo_);
+        glGenBuffers(1, &skyIbo_);
+        glBindVertexArray(skyVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(points.size() * sizeof(Vec3)), points.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+    }
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     return true;
@@ -550,6 +599,9 @@ GLRenderer::~GLRenderer() {
     glDeleteBuffers(1, &quadVbo_);
     glDeleteVertexArrays(1, &quadVao_);
     glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteBuffers(1, &skyVbo_);
+    glDeleteBuffers(1, &skyIbo_);
+    glDeleteVertexArrays(1, &skyVao_);
 }
 
 GLRenderer::GpuMesh& GLRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
@@ -778,8 +830,7 @@ void GLRenderer::DrawSky(Frame& f) {
     glDisable(GL_CULL_FACE);
     ShaderProgram& p = skyShader_;
     p.Use();
-    p.Set("uInvViewProj", glm::inverse(f.viewProj));
-    p.Set("uCamPos", f.eye);
+    p.Set("uViewProj", f.viewProj);
     p.Set("uSky", f.env.sky);
     p.Set("uHorizon", f.env.horizon);
     p.Set("uFogColor", f.env.fogColor);
@@ -797,8 +848,8 @@ void GLRenderer::DrawSky(Frame& f) {
     p.Set("uNoise", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, cloudTexture_);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(skyVao_);
+    glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_INT, nullptr);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
 }

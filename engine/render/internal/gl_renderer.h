@@ -74,6 +74,8 @@ private:
     unsigned instanceBuffer_ = 0;
     unsigned quadVao_ = 0, quadVbo_ = 0, billboardBuffer_ = 0;
     unsigned emptyVao_ = 0;
+    unsigned skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
+    int skyIndexCount_ = 0;
     std::vector<float> scratch_;
 };
 
