@@ -682,7 +682,13 @@ unsigned GLRenderer::AtlasTexture(const std::string& name) {
 
 // ---------------------------------------------------------------- the frame
 
-void GLRenderer::Draw(const RenderSystem& rs, platform::FrameTarget target, RenderSystem::Stats& stats) {
+void GLRenderer::Scissor(int x, int y, int w, int h) const {
+    if (pixels_) glScissor(x, y, w, h);
+    else glScissor(0, 0, 0, 0);
+}
+
+void GLRenderer::Draw(const RenderSystem& rs, platform::FrameTarget target, RenderSystem::Stats& stats, bool pixels) {
+    pixels_ = pixels;
     EnsureTextures(rs);
     ReleaseUnused();
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
@@ -692,11 +698,19 @@ void GLRenderer::Draw(const RenderSystem& rs, platform::FrameTarget target, Rend
         ++stats.cameras;
     }
     glViewport(0, 0, target.width, target.height);
-    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    if (pixels_) {
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        glEnable(GL_SCISSOR_TEST);
+        Scissor(0, 0, 0, 0);
+        for (int blend = 0; blend < 3; ++blend) DrawOverlay({0, 0, 0, 1}, 1, blend, 0);
+    }
     for (ScreenOverlay* o : rs.world().FindObjectsOfType<ScreenOverlay>())
         if (o->enabled() && !o->GetComponent<Camera>()) DrawScreenOverlay(*o);
+    glDisable(GL_SCISSOR_TEST);
+    pixels_ = true;
 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -765,7 +779,7 @@ void GLRenderer::DrawCamera(const RenderSystem& rs, const Camera& cam, platform:
     f.viewWidth = static_cast<float>(w), f.viewHeight = static_cast<float>(h);
     glViewport(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(x, y, w, h);
+    Scissor(x, y, w, h);
     glDepthMask(GL_TRUE);
     if (cam.scissored()) {
         // The cut-off part is black; the drawn part takes in every pixel it touches, so that
@@ -779,7 +793,7 @@ void GLRenderer::DrawCamera(const RenderSystem& rs, const Camera& cam, platform:
         int x0 = edge(cam.scissor.x, w, false), x1 = edge(cam.scissor.x + cam.scissor.z, w, true);
         int y0 = edge(cam.scissor.y, h, false), y1 = edge(cam.scissor.y + cam.scissor.w, h, true);
         if (x1 <= x0 || y1 <= y0) return;
-        glScissor(x + x0, y + y0, x1 - x0, y1 - y0);
+        Scissor(x + x0, y + y0, x1 - x0, y1 - y0);
     }
     bool drawSky = false;
     switch (cam.clearFlags) {
@@ -1085,6 +1099,13 @@ void GLRenderer::DrawBillboards(Frame& f, RenderSystem::Stats& stats) {
             if (sr->flipX) ax = -ax;
             push(tex, sr->additive, sr->transform().position(), ax, ay, sr->color, atlas->FrameRect(sr->sprite.frame));
         }
+    }
+    if (!pixels_) {
+        // Stand-ins of no size, one of each blend.
+        auto atlas = std::find_if(atlases_.begin(), atlases_.end(), [](const auto& a) { return a.second != 0; });
+        if (atlas != atlases_.end())
+            for (bool additive : {false, true})
+                push(atlas->second, additive, f.eye + f.forward, Vec3(0), Vec3(0), Color{1, 1, 1, 1}, Vec4(0, 0, 1, 1));
     }
     if (items.empty()) return;
     ThinParticles(items, viewPixels, f.rs->particleFillBudget(), stats);

@@ -32,7 +32,11 @@ public:
     GLRenderer(const GLRenderer&) = delete;
     GLRenderer& operator=(const GLRenderer&) = delete;
 
-    void Draw(const RenderSystem& rs, platform::FrameTarget target, RenderSystem::Stats& stats);
+    // With `pixels` false every pass is drawn with its state and geometry, and a stand-in for
+    // each blend the frame did not use, into no pixels: the driver builds its shader variants
+    // (on a software renderer a first draw compiles them, a tenth of a second) and meshes go
+    // up. What is in the target afterwards is of no use.
+    void Draw(const RenderSystem& rs, platform::FrameTarget target, RenderSystem::Stats& stats, bool pixels = true);
     // A frame hidden by a cover drawn over it later (ScreenCover): black, nothing drawn.
     void DrawCovered(const RenderSystem& rs, platform::FrameTarget target);
     // The program opaque meshes are drawn with (for benchmarks that draw the same way).
@@ -65,6 +69,9 @@ private:
     void SetFrameUniforms(ShaderProgram& p, const Frame& f);
 
     bool gles_ = false;
+    bool pixels_ = true;  // see Draw
+    // Sets the scissor, or while drawing without pixels an empty one.
+    void Scissor(int x, int y, int w, int h) const;
     ShaderProgram meshShader_, skyShader_, waterShader_, billboardShader_, overlayShader_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::map<int, unsigned> textures_;  // by TextureKind

@@ -133,9 +133,18 @@ void RenderSystem::Render(World&) {
         }
     }
     if (covered) {
+        // Once per cover (and scene), every pass is drawn into no pixels: the driver builds the
+        // shader variants and takes up the meshes now, not on the first frame that shows.
+        if (!warmed_) {
+            Stats ignored;
+            gl_->Draw(*this, worldTarget_.Begin(t, platform::Display().renderScale), ignored, false);
+            worldTarget_.End(t);
+            warmed_ = true;
+        }
         gl_->DrawCovered(*this, t);
         return;
     }
+    warmed_ = false;
     // The world at the player's render scale, scaled up into the frame for the GUI on top.
     gl_->Draw(*this, worldTarget_.Begin(t, platform::Display().renderScale), stats_);
     worldTarget_.End(t);

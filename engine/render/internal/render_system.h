@@ -35,6 +35,7 @@ public:
     void Animate(World& world, float dt) override;
     void Render(World& world) override;
     void EndFrame(World& world) override;
+    void SceneLoaded(World&) override { warmed_ = false; }
 
     // ---- registration (from the components' OnEnable / OnDisable) ----
     void Add(Camera* c) { Insert(cameras_, c); }
@@ -145,6 +146,9 @@ private:
     bool passTiming_ = false;
     bool drawing_ = true;
     bool covered_ = false;
+    // The world was drawn without pixels under a cover since the last scene load or the last
+    // frame drawn in full: its shaders' variants are built and its meshes taken up.
+    bool warmed_ = false;
     float particleFillBudget_ = 1.5f;
     bool culling_ = true;
     Rng random_{0x5eed};
