@@ -82,19 +82,23 @@ uniform sampler2D uTex;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 layout(location = 0) out vec4 oColor;
+#ifdef LOD_FADE
 float Bayer(vec2 p) {
     const float m[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,
                                   3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
     ivec2 i = ivec2(mod(p, 4.0));
     return (m[i.x + i.y * 4] + 0.5) / 16.0;
 }
+#endif
 void main() {
+#ifdef LOD_FADE
     if (vKeep < 0.999) {
         // LOD cross-fade: the entry fading out keeps the low thresholds, the one fading in
         // the high ones, so together they cover every pixel once.
         float b = Bayer(gl_FragCoord.xy);
         if (vKeep >= 0.0 ? b >= vKeep : b < 1.0 + vKeep) discard;
     }
+#endif
     vec4 c = texture(uTex, vUv) * vTint;
     oColor = vec4(mix(uFogColor, c.rgb, FogKeep(vFromEye, uFogDensity)), c.a);
 }
@@ -533,7 +537,12 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(std::string& error) {
 bool GLRenderer::Init(std::string& error) {
     gles_ = CurrentContextIsGLES();
     std::string fog = kFog;
+    // Two builds of the mesh program: batches with an instance in a LOD cross-fade take the one
+    // that dithers. A software renderer runs both sides of a branch, so the other build leaves
+    // the dither out of every pixel of every other batch.
     if (!meshShader_.Compile("mesh", kMeshVertex, fog + kMeshFragment, gles_, error) ||
+        !fadingMeshShader_.Compile("mesh (cross-fading)", kMeshVertex, "#define LOD_FADE\n" + fog + kMeshFragment, gles_,
+                                   error) ||
         !skyShader_.Compile("sky", kSkyVertex, kSkyFragment, gles_, error) ||
         !waterShader_.Compile("water", kWaterVertex, fog + kWaterFragment, gles_, error) ||
         !billboardShader_.Compile("billboard", fog + kBillboardVertex, kBillboardFragment, gles_, error) ||
@@ -925,10 +934,12 @@ void GLRenderer::DrawMeshes(Frame& f, RenderSystem::Stats& stats, bool skyAfterO
     std::stable_sort(blended.begin(), blended.end(),
                      [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
 
-    ShaderProgram& p = meshShader_;
-    p.Use();
-    SetFrameUniforms(p, f);
-    p.Set("uTex", 0);
+    for (ShaderProgram* program : {&fadingMeshShader_, &meshShader_}) {
+        program->Use();
+        SetFrameUniforms(*program, f);
+        program->Set("uTex", 0);
+    }
+    ShaderProgram* current = &meshShader_;
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -948,6 +959,12 @@ void GLRenderer::DrawMeshes(Frame& f, RenderSystem::Stats& stats, bool skyAfterO
             size_t end = start + 1;
             while (end < items.size() && items[end].mesh == items[start].mesh && items[end].texture == items[start].texture)
                 ++end;
+            bool fading = false;
+            for (size_t i = start; i < end && !fading; ++i) fading = items[i].data[31] < 0.999f;
+            if (ShaderProgram* want = fading ? &fadingMeshShader_ : &meshShader_; want != current) {
+                current = want;
+                current->Use();
+            }
             GpuMesh& g = Upload(items[start].mesh);
             glBindVertexArray(g.vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -966,6 +983,13 @@ void GLRenderer::DrawMeshes(Frame& f, RenderSystem::Stats& stats, bool skyAfterO
             glBindTexture(GL_TEXTURE_2D, textures_[items[start].texture]);
             glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(end - start));
+            if (!pixels_) {
+                // Without pixels, the other build too: a cross-fade may come later.
+                (current == &meshShader_ ? fadingMeshShader_ : meshShader_).Use();
+                glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                                        static_cast<GLsizei>(end - start));
+                current->Use();
+            }
             ++stats.drawCalls;
             stats.instances += static_cast<int>(end - start);
             stats.triangles += static_cast<long long>(g.indexCount / 3) * static_cast<long long>(end - start);
@@ -983,7 +1007,7 @@ void GLRenderer::DrawMeshes(Frame& f, RenderSystem::Stats& stats, bool skyAfterO
         PassTimer timer(f.rs->passTiming(), stats.skyMs);
         DrawSky(f);
         ++stats.drawCalls;
-        p.Use();
+        current->Use();
         glEnable(GL_CULL_FACE);
         glActiveTexture(GL_TEXTURE0);
     }

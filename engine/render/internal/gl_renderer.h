@@ -39,7 +39,8 @@ public:
     void Draw(const RenderSystem& rs, platform::FrameTarget target, RenderSystem::Stats& stats, bool pixels = true);
     // A frame hidden by a cover drawn over it later (ScreenCover): black, nothing drawn.
     void DrawCovered(const RenderSystem& rs, platform::FrameTarget target);
-    // The program opaque meshes are drawn with (for benchmarks that draw the same way).
+    // The program opaque meshes are drawn with (for benchmarks that draw the same way); those in
+    // a LOD cross-fade take another, which dithers.
     unsigned meshProgram() const { return meshShader_.id(); }
 
 private:
@@ -72,7 +73,7 @@ private:
     bool pixels_ = true;  // see Draw
     // Sets the scissor, or while drawing without pixels an empty one.
     void Scissor(int x, int y, int w, int h) const;
-    ShaderProgram meshShader_, skyShader_, waterShader_, billboardShader_, overlayShader_;
+    ShaderProgram meshShader_, fadingMeshShader_, skyShader_, waterShader_, billboardShader_, overlayShader_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::map<int, unsigned> textures_;  // by TextureKind
     std::map<std::string, unsigned> atlases_;
