@@ -167,6 +167,7 @@ void main() {
     float glow = max(s, 0.0);
     glow *= glow, glow *= glow, glow *= glow, glow *= glow;
     c += uSunColor * glow * 0.25;
+#ifdef CLOUDS
     if (vCloudKeep > 0.0) {
         // The length of vDir does not matter here: only its slope.
         vec2 at = vDir.xz / max(vDir.y, 0.005) * uCloudHeight;
@@ -179,6 +180,7 @@ void main() {
         disc *= 1.0 - cover;
         c = mix(c, uCloudColor * (0.75 + 0.35 * n), cover);
     }
+#endif
     c = mix(c, uSunColor * 1.2, disc);
     oColor = vec4(mix(uFogColor, c, vFogKeep), 1.0);
 }
@@ -406,10 +408,14 @@ void ThinParticles(std::vector<BillboardItem>& items, float viewPixels, float bu
     }
 }
 
+// The height below which the sky has no clouds.
+constexpr float kCloudless = 0.01f;
+
 // The sky's dome: rings of directions by their height (the sine of the elevation), close
 // together where the sky's gradient, the horizon's fog (heights −0.02 to 0.25) and the
-// clouds' thinning (0.01 to 0.2) change fast, each ring of `around` points.
-void SkyDome(int around, std::vector<Vec3>& points, std::vector<uint32_t>& indices) {
+// clouds' thinning (0.01 to 0.2) change fast, each ring of `around` points. The triangles
+// run from the nadir up; the first `cloudless` indices lie below kCloudless.
+void SkyDome(int around, std::vector<Vec3>& points, std::vector<uint32_t>& indices, int& cloudless) {
     const float heights[] = {-1.0f, -0.35f, -0.1f, -0.05f, -0.02f, 0.0f,  0.01f, 0.025f, 0.05f, 0.08f, 0.12f,
                              0.16f, 0.2f,   0.25f, 0.32f,  0.4f,   0.5f,  0.6f,  0.72f,  0.85f, 0.95f, 1.0f};
     const int rings = static_cast<int>(std::size(heights));
@@ -420,12 +426,15 @@ void SkyDome(int around, std::vector<Vec3>& points, std::vector<uint32_t>& indic
             points.push_back({r * std::cos(a), y, r * std::sin(a)});
         }
     }
-    for (int ring = 0; ring + 1 < rings; ++ring)
+    cloudless = 0;
+    for (int ring = 0; ring + 1 < rings; ++ring) {
+        if (heights[ring + 1] <= kCloudless) cloudless = static_cast<int>(indices.size()) + around * 6;
         for (int i = 0; i < around; ++i) {
             auto at = [&](int rr, int k) { return static_cast<uint32_t>(rr * around + (k % around)); };
             indices.insert(indices.end(), {at(ring, i), at(ring + 1, i), at(ring + 1, i + 1)});
             indices.insert(indices.end(), {at(ring, i), at(ring + 1, i + 1), at(ring, i + 1)});
         }
+    }
 }
 
 void PutMat4(float* out, const Mat4& m) {
@@ -547,7 +556,8 @@ bool GLRenderer::Init(std::string& error) {
     if (!meshShader_.Compile("mesh", kMeshVertex, fog + kMeshFragment, gles_, error) ||
         !fadingMeshShader_.Compile("mesh (cross-fading)", kMeshVertex, "#define LOD_FADE\n" + fog + kMeshFragment, gles_,
                                    error) ||
-        !skyShader_.Compile("sky", kSkyVertex, kSkyFragment, gles_, error) ||
+        !skyShader_.Compile("sky", kSkyVertex, std::string("#define CLOUDS\n") + kSkyFragment, gles_, error) ||
+        !clearSkyShader_.Compile("sky (no clouds)", kSkyVertex, kSkyFragment, gles_, error) ||
         !waterShader_.Compile("water", kWaterVertex, fog + kWaterFragment, gles_, error) ||
         !billboardShader_.Compile("billboard", fog + kBillboardVertex, kBillboardFragment, gles_, error) ||
         !overlayShader_.Compile("overlay", kFullScreenVertex, kOverlayFragment, gles_, error))
@@ -580,7 +590,7 @@ bool GLRenderer::Init(std::string& error) {
     {
         std::vector<Vec3> points;
         std::vector<uint32_t> indices;
-        SkyDome(32, points, indices);
+        SkyDome(32, points, indices, skyCloudlessCount_);
         skyIndexCount_ = static_cast<int>(indices.size());
         glGenVertexArrays(1, &skyVao_);
         glGenBuffers(1, &skyVbo_);
@@ -855,8 +865,27 @@ void GLRenderer::DrawSky(Frame& f) {
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    ShaderProgram& p = skyShader_;
-    p.Use();
+    // Below the clouds' lowest height (the sea's reflection of the sky, the fogged horizon) a
+    // build without them: a software renderer would fetch them for every pixel it shades.
+    for (ShaderProgram* program : {&clearSkyShader_, &skyShader_}) {
+        if (program == &skyShader_ && !f.env.clouds) break;
+        ShaderProgram& p = *program;
+        p.Use();
+        SetSkyUniforms(p, f);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, cloudTexture_);
+        glBindVertexArray(skyVao_);
+        if (program == &skyShader_)
+            glDrawElements(GL_TRIANGLES, skyIndexCount_ - skyCloudlessCount_, GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(static_cast<size_t>(skyCloudlessCount_) * 4));
+        else
+            glDrawElements(GL_TRIANGLES, f.env.clouds ? skyCloudlessCount_ : skyIndexCount_, GL_UNSIGNED_INT, nullptr);
+    }
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
+
+void GLRenderer::SetSkyUniforms(ShaderProgram& p, const Frame& f) {
     p.Set("uViewProj", f.viewProj);
     p.Set("uSky", f.env.sky);
     p.Set("uHorizon", f.env.horizon);
@@ -873,12 +902,6 @@ void GLRenderer::DrawSky(Frame& f) {
     p.Set("uCloudSpeed", f.env.cloudSpeed);
     p.Set("uTime", f.time);
     p.Set("uNoise", 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, cloudTexture_);
-    glBindVertexArray(skyVao_);
-    glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_INT, nullptr);
-    glDepthMask(GL_TRUE);
-    glDepthFunc(GL_LESS);
 }
 
 void GLRenderer::DrawMeshes(Frame& f, RenderSystem::Stats& stats, bool skyAfterOpaque) {

@@ -68,12 +68,13 @@ private:
     void DrawOverlay(Vec4 color, float strength, int blend, int shape);
     void DrawScreenOverlay(const ScreenOverlay& o);
     void SetFrameUniforms(ShaderProgram& p, const Frame& f);
+    void SetSkyUniforms(ShaderProgram& p, const Frame& f);
 
     bool gles_ = false;
     bool pixels_ = true;  // see Draw
     // Sets the scissor, or while drawing without pixels an empty one.
     void Scissor(int x, int y, int w, int h) const;
-    ShaderProgram meshShader_, fadingMeshShader_, skyShader_, waterShader_, billboardShader_, overlayShader_;
+    ShaderProgram meshShader_, fadingMeshShader_, skyShader_, clearSkyShader_, waterShader_, billboardShader_, overlayShader_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::map<int, unsigned> textures_;  // by TextureKind
     std::map<std::string, unsigned> atlases_;
@@ -83,7 +84,7 @@ private:
     unsigned quadVao_ = 0, quadVbo_ = 0, billboardBuffer_ = 0;
     unsigned emptyVao_ = 0;
     unsigned skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
-    int skyIndexCount_ = 0;
+    int skyIndexCount_ = 0, skyCloudlessCount_ = 0;
     std::vector<float> scratch_;
 };
 
