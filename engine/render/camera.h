@@ -38,6 +38,9 @@ public:
         if (!(fieldOfView > 0 && fieldOfView < 180)) return {"fieldOfView", "a field of view between 0 and 180 degrees"};
         if (!(nearClipPlane > 0)) return {"nearClipPlane", "a near plane above 0"};
         if (!(farClipPlane > nearClipPlane)) return {"farClipPlane", "a far plane beyond the near plane"};
+        if (!(scissor.x >= 0 && scissor.y >= 0 && scissor.z > 0 && scissor.w > 0 && scissor.x + scissor.z <= 1.0001f &&
+              scissor.y + scissor.w <= 1.0001f))
+            return {"scissor", "a part of the view (x, y, width, height) within 0 and 1, of some width and height"};
         return {};
     }
 
