@@ -103,9 +103,13 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 s) const {
 Camera::Frustum Camera::frustum() const {
     Mat4 m = viewProjectionMatrix();
     auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    // The sides at the scissor's edges in normalised device numbers: x >= a·w is
+    // row(0) − a·row(3) >= 0, x <= b·w is b·row(3) − row(0) >= 0.
+    Vec2 lo = Vec2(scissor.x, scissor.y) * 2.0f - 1.0f;
+    Vec2 hi = Vec2(scissor.x + scissor.z, scissor.y + scissor.w) * 2.0f - 1.0f;
     Frustum f;
-    f.planes = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
-                row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+    f.planes = {row(0) - lo.x * row(3), hi.x * row(3) - row(0), row(1) - lo.y * row(3),
+                hi.y * row(3) - row(1), row(3) + row(2), row(3) - row(2)};
     return f;
 }
 
@@ -123,4 +127,4 @@ bool Camera::SeesBounds(const Bounds& b) const { return frustum().Intersects(b);
 }  // namespace engine
 
 REFLECT(engine::Camera, FIELDS(fieldOfView, nearClipPlane, farClipPlane, depth, clearFlags,
-                               backgroundColor, rect, cullingMask))
+                               backgroundColor, rect, cullingMask, scissor))

@@ -26,6 +26,11 @@ public:
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
     Vec4 rect{0, 0, 1, 1};  // x, y, width, height as parts of the screen
     int cullingMask = -1;   // layers drawn, one bit each
+    // The part of the view that is drawn, in viewport points (x, y, width, height). The
+    // projection stays the whole rect's, so what is drawn is the same picture, cut: the rest
+    // of the rect is cleared to black and nothing there is shaded or counted as seen. For a
+    // letterbox that covers part of the view.
+    Vec4 scissor{0, 0, 1, 1};
 
     void OnEnable() override;
     void OnDisable() override;
@@ -33,6 +38,9 @@ public:
         if (!(fieldOfView > 0 && fieldOfView < 180)) return {"fieldOfView", "a field of view between 0 and 180 degrees"};
         if (!(nearClipPlane > 0)) return {"nearClipPlane", "a near plane above 0"};
         if (!(farClipPlane > nearClipPlane)) return {"farClipPlane", "a far plane beyond the near plane"};
+        if (!(scissor.x >= 0 && scissor.y >= 0 && scissor.z > 0 && scissor.w > 0 && scissor.x + scissor.z <= 1.0001f &&
+              scissor.y + scissor.w <= 1.0001f))
+            return {"scissor", "a part of the view (x, y, width, height) within 0 and 1, of some width and height"};
         return {};
     }
 
@@ -62,10 +70,14 @@ public:
     bool SeesBounds(const Bounds& b) const;
     bool DrawsLayer(int layer) const { return (cullingMask >> layer) & 1; }
 
+    // Whether `scissor` leaves out any of the rect.
+    bool scissored() const { return scissor != Vec4(0, 0, 1, 1); }
+
     struct Frustum {
         std::array<Vec4, 6> planes;  // a·x + b·y + c·z + d >= 0 inside
         bool Intersects(const Bounds& b) const;
     };
+    // The view volume, cut to `scissor`.
     Frustum frustum() const;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/core/log.h"
 #include "engine/gui/gui.h"
+#include "engine/render/screen_cover.h"
 
 namespace {
 
@@ -36,6 +37,28 @@ std::string& Line(std::vector<std::string>& writing, size_t i) {
 void FadeGUI::Awake() { loadBarLength = static_cast<float>(world().screen.width) / 1.5f; }
 
 void FadeGUI::Start() { StartCoroutine(Intro()); }
+
+namespace {
+
+// A box of the skin's style `name` hides whatever is under it.
+bool Opaque(const engine::GUISkin* skin, std::string_view name) {
+    const engine::GUIStyle* st = skin ? skin->FindStyle(name) : nullptr;
+    if (!st) return false;
+    const engine::GUIBackground& b = st->normal.background;
+    return b.color.a >= 1 && b.cornerRadius <= 0 && (b.gradient == engine::GradientKind::None || b.gradientColor.a >= 1);
+}
+
+}  // namespace
+
+bool FadeGUI::CoversScreen() const {
+    if (loading) return Opaque(loadSkin.get(), "Black");
+    return Fade::alphaVal >= 1 && Opaque(skin.get(), "Black");
+}
+
+// After every step that moves the fade, before the world is drawn.
+void FadeGUI::LateUpdate() {
+    if (CoversScreen()) engine::ScreenCover::CoverThisFrame(world());
+}
 
 bool FadeGUI::InMenu() const { return world().scenes.activeSceneName() == kMenuScene; }
 

@@ -58,7 +58,11 @@ public:
 
     void Awake() override;
     void Start() override;
+    void LateUpdate() override;
     void OnGUI() override;
+    // This frame's black screen is drawn at full opacity over the whole screen (the fade at
+    // its darkest, or the loading screen): nothing of the world would show.
+    bool CoversScreen() const;
     // Where the typed card's text goes at the default text size; a larger size grows it
     // (TextFit). The loading word's box, grown to hold the widest word at the text size.
     static engine::Rect CardRect(int W, int H);

@@ -22,6 +22,9 @@ std::vector<bool> MainMenu::medalsEarned(6, false);
 
 namespace {
 
+// Each letterbox bar's share of the screen's height.
+constexpr float kBarShare = 1 / 5.3781514f;
+
 // Wraps an index that stepped one past either end of a list of n entries.
 int Wrap(int i, int n) {
     if (i < 0) return n - 1;
@@ -230,6 +233,21 @@ void MainMenu::Back() {
 
 // ---------------------------------------------------------------- drawing
 
+// The bars are all but opaque: the world under them is not worth drawing. The camera draws
+// only the band between them (the same picture there; black under the bars), for as long
+// as this menu draws the bars, which is every frame it is enabled.
+void MainMenu::LateUpdate() {
+    engine::Camera* cam = engine::Camera::main();
+    if (bandCamera_ && bandCamera_.get() != cam) bandCamera_->scissor = {0, 0, 1, 1};
+    bandCamera_ = cam;
+    if (cam) cam->scissor = {0, kBarShare, 1, 1 - 2 * kBarShare};
+}
+
+void MainMenu::OnDisable() {
+    if (bandCamera_) bandCamera_->scissor = {0, 0, 1, 1};
+    bandCamera_ = nullptr;
+}
+
 void MainMenu::GreyTint() const { GUI::color = {0.5f, 0.5f, 0.5f, 1}; }
 void MainMenu::RestoreTint() const { GUI::color = guiCol; }
 
@@ -239,8 +257,9 @@ void MainMenu::OnGUI() {
     GUI::depth = 1000;
     GUI::skin = skin.get();
     // 2. the bars, at full opacity
-    GUI::Box({0, 0, static_cast<float>(W), H / 5.3781514f}, "", "Bars");
-    GUI::Box({0, H - H / 5.3781514f, static_cast<float>(W), H / 5.3781514f}, "", "Bars");
+    const float bar = static_cast<float>(H) * kBarShare;
+    GUI::Box({0, 0, static_cast<float>(W), bar}, "", "Bars");
+    GUI::Box({0, H - bar, static_cast<float>(W), bar}, "", "Bars");
     // 3.
     GUI::color.a = guiFade;
     // 4. the title card

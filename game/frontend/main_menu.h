@@ -8,6 +8,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/gui/gui_style.h"
+#include "engine/render/camera.h"
 
 #include <string>
 #include <vector>
@@ -61,6 +62,8 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
+    void OnDisable() override;
     void OnGUI() override;
 
     // Directional selection, up/down and left/right by i; each holds for 0.2 s.
@@ -100,4 +103,6 @@ private:
     bool selecting_ = false;
     // Keys or the gamepad were used: the selected main button is drawn grey.
     bool directional_ = false;
+    // The camera drawn only in the band between the bars, while they are drawn.
+    engine::Ref<engine::Camera> bandCamera_;
 };

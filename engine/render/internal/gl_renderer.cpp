@@ -82,19 +82,23 @@ uniform sampler2D uTex;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 layout(location = 0) out vec4 oColor;
+#ifdef LOD_FADE
 float Bayer(vec2 p) {
     const float m[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,
                                   3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
     ivec2 i = ivec2(mod(p, 4.0));
     return (m[i.x + i.y * 4] + 0.5) / 16.0;
 }
+#endif
 void main() {
+#ifdef LOD_FADE
     if (vKeep < 0.999) {
         // LOD cross-fade: the entry fading out keeps the low thresholds, the one fading in
         // the high ones, so together they cover every pixel once.
         float b = Bayer(gl_FragCoord.xy);
         if (vKeep >= 0.0 ? b >= vKeep : b < 1.0 + vKeep) discard;
     }
+#endif
     vec4 c = texture(uTex, vUv) * vTint;
     oColor = vec4(mix(uFogColor, c.rgb, FogKeep(vFromEye, uFogDensity)), c.a);
 }
@@ -109,31 +113,45 @@ void main() {
 }
 )";
 
-// The sky sits on the far plane and is drawn after the opaque meshes with the depth test on,
-// so that its costly shading runs only on the pixels that nothing covers.
-// The view ray is carried to the pixels as a homogeneous far-plane point, which is linear
-// across the screen: the pixels divide, they do not multiply by the inverse matrix.
+// The sky is a dome of directions round the eye, on the far plane, drawn after the opaque
+// meshes with the depth test on, so that its shading runs only on the pixels nothing covers.
+// What changes only with the height of a direction (the gradient from horizon to zenith, the
+// horizon's fog, where the clouds thin out) is worked out at the dome's rings, which lie close
+// where those change fast; the pixels keep what is sharp: the sun's disc and glow and the
+// clouds, from the direction through the pixel (exact: the dome's facets are flat, and where a
+// direction crosses one is that pixel's ray).
 const char* kSkyVertex = R"(
-uniform mat4 uInvViewProj;
-out vec4 vFar;
+layout(location = 0) in vec3 aPos;  // a direction, on the unit sphere
+uniform mat4 uViewProj;
+uniform vec3 uSky;
+uniform vec3 uHorizon;
+uniform float uFogOn;
+uniform float uClouds;
+out vec3 vDir;
+out vec3 vBase;
+out float vFogKeep;
+out float vCloudKeep;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vFar = uInvViewProj * vec4(p * 2.0 - 1.0, 1.0, 1.0);
-    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+    float up = aPos.y;
+    vDir = aPos;
+    vBase = mix(uHorizon, uSky, pow(clamp(up, 0.0, 1.0), 0.6));
+    vFogKeep = uFogOn > 0.5 ? smoothstep(-0.02, 0.25, up) : 1.0;
+    vCloudKeep = uClouds > 0.5 ? smoothstep(0.01, 0.2, up) : 0.0;
+    // A direction (w 0) has no position: the camera's translation drops out, and z = w puts
+    // it on the far plane.
+    gl_Position = (uViewProj * vec4(aPos, 0.0)).xyww;
 }
 )";
 
 const char* kSkyFragment = R"(
-in vec4 vFar;
-uniform vec3 uCamPos;
-uniform vec3 uSky;
-uniform vec3 uHorizon;
+in vec3 vDir;
+in vec3 vBase;
+in float vFogKeep;
+in float vCloudKeep;
 uniform vec3 uFogColor;
-uniform float uFogOn;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec2 uSunDisc;  // cosines of the disc's outer and inner radius
-uniform float uClouds;
 uniform vec3 uCloudColor;
 uniform float uCloudCover;
 uniform float uCloudHeight;
@@ -143,29 +161,28 @@ uniform float uTime;
 uniform sampler2D uNoise;
 layout(location = 0) out vec4 oColor;
 void main() {
-    vec3 dir = normalize(vFar.xyz / vFar.w - uCamPos);
-    float up = dir.y;
-    vec3 c = mix(uHorizon, uSky, pow(clamp(up, 0.0, 1.0), 0.6));
-    float s = dot(dir, uSunDir);
+    vec3 c = vBase;
+    float s = dot(normalize(vDir), uSunDir);
     float disc = smoothstep(uSunDisc.x, uSunDisc.y, s);
     float glow = max(s, 0.0);
     glow *= glow, glow *= glow, glow *= glow, glow *= glow;
     c += uSunColor * glow * 0.25;
-    if (uClouds > 0.5 && up > 0.01) {
-        vec2 at = dir.xz / up * uCloudHeight;
+#ifdef CLOUDS
+    if (vCloudKeep > 0.0) {
+        // The length of vDir does not matter here: only its slope.
+        vec2 at = vDir.xz / max(vDir.y, 0.005) * uCloudHeight;
         vec2 uv = (at + uCloudSpeed * uTime) * uCloudScale;
         // Both octaves in one fetch: the texture holds the fine one, at three times the
         // frequency, beside the coarse one.
         vec4 t = texture(uNoise, uv);
         float n = t.r * 0.65 + t.b * 0.35;
-        float cover = smoothstep(1.0 - uCloudCover - 0.15, 1.0 - uCloudCover + 0.2, n);
-        cover *= smoothstep(0.01, 0.2, up);
+        float cover = smoothstep(1.0 - uCloudCover - 0.15, 1.0 - uCloudCover + 0.2, n) * vCloudKeep;
         disc *= 1.0 - cover;
         c = mix(c, uCloudColor * (0.75 + 0.35 * n), cover);
     }
+#endif
     c = mix(c, uSunColor * 1.2, disc);
-    if (uFogOn > 0.5) c = mix(uFogColor, c, smoothstep(-0.02, 0.25, up));
-    oColor = vec4(c, 1.0);
+    oColor = vec4(mix(uFogColor, c, vFogKeep), 1.0);
 }
 )";
 
@@ -257,7 +274,11 @@ uniform float uFogDensity;
 layout(location = 0) out vec4 oColor;
 void main() {
     vec3 h = normalize(uSunDir - normalize(vFromEye));
-    vec3 c = vBase.rgb + uSunColor * (pow(max(dot(normalize(vNormal), h), 0.0), 80.0) * vGlint);
+    // The glint's power of 80 as x^64 · x^16, by squaring: a software renderer's pow is an
+    // exp2 and a log2, each a long polynomial.
+    float x = max(dot(normalize(vNormal), h), 0.0);
+    float x2 = x * x, x4 = x2 * x2, x8 = x4 * x4, x16 = x8 * x8, x32 = x16 * x16;
+    vec3 c = vBase.rgb + uSunColor * (x32 * x32 * x16 * vGlint);
     oColor = vec4(mix(uFogColor, c, FogKeep(vFromEye, uFogDensity)), vBase.a);
 }
 )";
@@ -387,6 +408,35 @@ void ThinParticles(std::vector<BillboardItem>& items, float viewPixels, float bu
     }
 }
 
+// The height below which the sky has no clouds.
+constexpr float kCloudless = 0.01f;
+
+// The sky's dome: rings of directions by their height (the sine of the elevation), close
+// together where the sky's gradient, the horizon's fog (heights −0.02 to 0.25) and the
+// clouds' thinning (0.01 to 0.2) change fast, each ring of `around` points. The triangles
+// run from the nadir up; the first `cloudless` indices lie below kCloudless.
+void SkyDome(int around, std::vector<Vec3>& points, std::vector<uint32_t>& indices, int& cloudless) {
+    const float heights[] = {-1.0f, -0.35f, -0.1f, -0.05f, -0.02f, 0.0f,  0.01f, 0.025f, 0.05f, 0.08f, 0.12f,
+                             0.16f, 0.2f,   0.25f, 0.32f,  0.4f,   0.5f,  0.6f,  0.72f,  0.85f, 0.95f, 1.0f};
+    const int rings = static_cast<int>(std::size(heights));
+    for (float y : heights) {
+        float r = std::sqrt(std::max(0.0f, 1 - y * y));
+        for (int i = 0; i < around; ++i) {
+            float a = static_cast<float>(i) * 360.0f * kDeg2Rad / static_cast<float>(around);
+            points.push_back({r * std::cos(a), y, r * std::sin(a)});
+        }
+    }
+    cloudless = 0;
+    for (int ring = 0; ring + 1 < rings; ++ring) {
+        if (heights[ring + 1] <= kCloudless) cloudless = static_cast<int>(indices.size()) + around * 6;
+        for (int i = 0; i < around; ++i) {
+            auto at = [&](int rr, int k) { return static_cast<uint32_t>(rr * around + (k % around)); };
+            indices.insert(indices.end(), {at(ring, i), at(ring + 1, i), at(ring + 1, i + 1)});
+            indices.insert(indices.end(), {at(ring, i), at(ring + 1, i + 1), at(ring, i + 1)});
+        }
+    }
+}
+
 void PutMat4(float* out, const Mat4& m) {
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r) out[c * 4 + r] = m[c][r];
@@ -500,8 +550,14 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(std::string& error) {
 bool GLRenderer::Init(std::string& error) {
     gles_ = CurrentContextIsGLES();
     std::string fog = kFog;
+    // Two builds of the mesh program: batches with an instance in a LOD cross-fade take the one
+    // that dithers. A software renderer runs both sides of a branch, so the other build leaves
+    // the dither out of every pixel of every other batch.
     if (!meshShader_.Compile("mesh", kMeshVertex, fog + kMeshFragment, gles_, error) ||
-        !skyShader_.Compile("sky", kSkyVertex, kSkyFragment, gles_, error) ||
+        !fadingMeshShader_.Compile("mesh (cross-fading)", kMeshVertex, "#define LOD_FADE\n" + fog + kMeshFragment, gles_,
+                                   error) ||
+        !skyShader_.Compile("sky", kSkyVertex, std::string("#define CLOUDS\n") + kSkyFragment, gles_, error) ||
+        !clearSkyShader_.Compile("sky (no clouds)", kSkyVertex, kSkyFragment, gles_, error) ||
         !waterShader_.Compile("water", kWaterVertex, fog + kWaterFragment, gles_, error) ||
         !billboardShader_.Compile("billboard", fog + kBillboardVertex, kBillboardFragment, gles_, error) ||
         !overlayShader_.Compile("overlay", kFullScreenVertex, kOverlayFragment, gles_, error))
@@ -531,6 +587,22 @@ bool GLRenderer::Init(std::string& error) {
         glVertexAttribDivisor(static_cast<GLuint>(1 + i), 1);
         offset += static_cast<size_t>(sizes[i]) * 4;
     }
+    {
+        std::vector<Vec3> points;
+        std::vector<uint32_t> indices;
+        SkyDome(32, points, indices, skyCloudlessCount_);
+        skyIndexCount_ = static_cast<int>(indices.size());
+        glGenVertexArrays(1, &skyVao_);
+        glGenBuffers(1, &skyVbo_);
+        glGenBuffers(1, &skyIbo_);
+        glBindVertexArray(skyVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(points.size() * sizeof(Vec3)), points.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+    }
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     return true;
@@ -550,6 +622,9 @@ GLRenderer::~GLRenderer() {
     glDeleteBuffers(1, &quadVbo_);
     glDeleteVertexArrays(1, &quadVao_);
     glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteBuffers(1, &skyVbo_);
+    glDeleteBuffers(1, &skyIbo_);
+    glDeleteVertexArrays(1, &skyVao_);
 }
 
 GLRenderer::GpuMesh& GLRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
@@ -630,7 +705,13 @@ unsigned GLRenderer::AtlasTexture(const std::string& name) {
 
 // ---------------------------------------------------------------- the frame
 
-void GLRenderer::Draw(const RenderSystem& rs, platform::FrameTarget target, RenderSystem::Stats& stats) {
+void GLRenderer::Scissor(int x, int y, int w, int h) const {
+    if (pixels_) glScissor(x, y, w, h);
+    else glScissor(0, 0, 0, 0);
+}
+
+void GLRenderer::Draw(const RenderSystem& rs, platform::FrameTarget target, RenderSystem::Stats& stats, bool pixels) {
+    pixels_ = pixels;
     EnsureTextures(rs);
     ReleaseUnused();
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
@@ -640,11 +721,19 @@ void GLRenderer::Draw(const RenderSystem& rs, platform::FrameTarget target, Rend
         ++stats.cameras;
     }
     glViewport(0, 0, target.width, target.height);
-    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    if (pixels_) {
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        glEnable(GL_SCISSOR_TEST);
+        Scissor(0, 0, 0, 0);
+        for (int blend = 0; blend < 3; ++blend) DrawOverlay({0, 0, 0, 1}, 1, blend, 0);
+    }
     for (ScreenOverlay* o : rs.world().FindObjectsOfType<ScreenOverlay>())
         if (o->enabled() && !o->GetComponent<Camera>()) DrawScreenOverlay(*o);
+    glDisable(GL_SCISSOR_TEST);
+    pixels_ = true;
 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -654,6 +743,16 @@ void GLRenderer::Draw(const RenderSystem& rs, platform::FrameTarget target, Rend
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void GLRenderer::DrawCovered(const RenderSystem& rs, platform::FrameTarget target) {
+    // The textures go up now, while nothing shows, rather than on the first frame that does.
+    EnsureTextures(rs);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glViewport(0, 0, target.width, target.height);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void GLRenderer::SetFrameUniforms(ShaderProgram& p, const Frame& f) {
@@ -703,8 +802,22 @@ void GLRenderer::DrawCamera(const RenderSystem& rs, const Camera& cam, platform:
     f.viewWidth = static_cast<float>(w), f.viewHeight = static_cast<float>(h);
     glViewport(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(x, y, w, h);
+    Scissor(x, y, w, h);
     glDepthMask(GL_TRUE);
+    if (cam.scissored()) {
+        // The cut-off part is black; the drawn part takes in every pixel it touches, so that
+        // a letterbox edge falling inside a pixel still has the picture under it.
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        auto edge = [](float at, int size, bool up) {
+            float px = at * static_cast<float>(size);
+            return std::clamp(static_cast<int>(up ? std::ceil(px) : std::floor(px)), 0, size);
+        };
+        int x0 = edge(cam.scissor.x, w, false), x1 = edge(cam.scissor.x + cam.scissor.z, w, true);
+        int y0 = edge(cam.scissor.y, h, false), y1 = edge(cam.scissor.y + cam.scissor.w, h, true);
+        if (x1 <= x0 || y1 <= y0) return;
+        Scissor(x + x0, y + y0, x1 - x0, y1 - y0);
+    }
     bool drawSky = false;
     switch (cam.clearFlags) {
         case CameraClearFlags::Skybox:
@@ -752,10 +865,28 @@ void GLRenderer::DrawSky(Frame& f) {
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    ShaderProgram& p = skyShader_;
-    p.Use();
-    p.Set("uInvViewProj", glm::inverse(f.viewProj));
-    p.Set("uCamPos", f.eye);
+    // Below the clouds' lowest height (the sea's reflection of the sky, the fogged horizon) a
+    // build without them: a software renderer would fetch them for every pixel it shades.
+    for (ShaderProgram* program : {&clearSkyShader_, &skyShader_}) {
+        if (program == &skyShader_ && !f.env.clouds) break;
+        ShaderProgram& p = *program;
+        p.Use();
+        SetSkyUniforms(p, f);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, cloudTexture_);
+        glBindVertexArray(skyVao_);
+        if (program == &skyShader_)
+            glDrawElements(GL_TRIANGLES, skyIndexCount_ - skyCloudlessCount_, GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(static_cast<size_t>(skyCloudlessCount_) * 4));
+        else
+            glDrawElements(GL_TRIANGLES, f.env.clouds ? skyCloudlessCount_ : skyIndexCount_, GL_UNSIGNED_INT, nullptr);
+    }
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
+
+void GLRenderer::SetSkyUniforms(ShaderProgram& p, const Frame& f) {
+    p.Set("uViewProj", f.viewProj);
     p.Set("uSky", f.env.sky);
     p.Set("uHorizon", f.env.horizon);
     p.Set("uFogColor", f.env.fogColor);
@@ -771,12 +902,6 @@ void GLRenderer::DrawSky(Frame& f) {
     p.Set("uCloudSpeed", f.env.cloudSpeed);
     p.Set("uTime", f.time);
     p.Set("uNoise", 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, cloudTexture_);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDepthMask(GL_TRUE);
-    glDepthFunc(GL_LESS);
 }
 
 void GLRenderer::DrawMeshes(Frame& f, RenderSystem::Stats& stats, bool skyAfterOpaque) {
@@ -836,10 +961,12 @@ void GLRenderer::DrawMeshes(Frame& f, RenderSystem::Stats& stats, bool skyAfterO
     std::stable_sort(blended.begin(), blended.end(),
                      [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
 
-    ShaderProgram& p = meshShader_;
-    p.Use();
-    SetFrameUniforms(p, f);
-    p.Set("uTex", 0);
+    for (ShaderProgram* program : {&fadingMeshShader_, &meshShader_}) {
+        program->Use();
+        SetFrameUniforms(*program, f);
+        program->Set("uTex", 0);
+    }
+    ShaderProgram* current = &meshShader_;
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -859,6 +986,12 @@ void GLRenderer::DrawMeshes(Frame& f, RenderSystem::Stats& stats, bool skyAfterO
             size_t end = start + 1;
             while (end < items.size() && items[end].mesh == items[start].mesh && items[end].texture == items[start].texture)
                 ++end;
+            bool fading = false;
+            for (size_t i = start; i < end && !fading; ++i) fading = items[i].data[31] < 0.999f;
+            if (ShaderProgram* want = fading ? &fadingMeshShader_ : &meshShader_; want != current) {
+                current = want;
+                current->Use();
+            }
             GpuMesh& g = Upload(items[start].mesh);
             glBindVertexArray(g.vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -877,6 +1010,13 @@ void GLRenderer::DrawMeshes(Frame& f, RenderSystem::Stats& stats, bool skyAfterO
             glBindTexture(GL_TEXTURE_2D, textures_[items[start].texture]);
             glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(end - start));
+            if (!pixels_) {
+                // Without pixels, the other build too: a cross-fade may come later.
+                (current == &meshShader_ ? fadingMeshShader_ : meshShader_).Use();
+                glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                                        static_cast<GLsizei>(end - start));
+                current->Use();
+            }
             ++stats.drawCalls;
             stats.instances += static_cast<int>(end - start);
             stats.triangles += static_cast<long long>(g.indexCount / 3) * static_cast<long long>(end - start);
@@ -894,7 +1034,7 @@ void GLRenderer::DrawMeshes(Frame& f, RenderSystem::Stats& stats, bool skyAfterO
         PassTimer timer(f.rs->passTiming(), stats.skyMs);
         DrawSky(f);
         ++stats.drawCalls;
-        p.Use();
+        current->Use();
         glEnable(GL_CULL_FACE);
         glActiveTexture(GL_TEXTURE0);
     }
@@ -1010,6 +1150,13 @@ void GLRenderer::DrawBillboards(Frame& f, RenderSystem::Stats& stats) {
             if (sr->flipX) ax = -ax;
             push(tex, sr->additive, sr->transform().position(), ax, ay, sr->color, atlas->FrameRect(sr->sprite.frame));
         }
+    }
+    if (!pixels_) {
+        // Stand-ins of no size, one of each blend.
+        auto atlas = std::find_if(atlases_.begin(), atlases_.end(), [](const auto& a) { return a.second != 0; });
+        if (atlas != atlases_.end())
+            for (bool additive : {false, true})
+                push(atlas->second, additive, f.eye + f.forward, Vec3(0), Vec3(0), Color{1, 1, 1, 1}, Vec4(0, 0, 1, 1));
     }
     if (items.empty()) return;
     ThinParticles(items, viewPixels, f.rs->particleFillBudget(), stats);

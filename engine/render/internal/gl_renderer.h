@@ -32,8 +32,15 @@ public:
     GLRenderer(const GLRenderer&) = delete;
     GLRenderer& operator=(const GLRenderer&) = delete;
 
-    void Draw(const RenderSystem& rs, platform::FrameTarget target, RenderSystem::Stats& stats);
-    // The program opaque meshes are drawn with (for benchmarks that draw the same way).
+    // With `pixels` false every pass is drawn with its state and geometry, and a stand-in for
+    // each blend the frame did not use, into no pixels: the driver builds its shader variants
+    // (on a software renderer a first draw compiles them, a tenth of a second) and meshes go
+    // up. What is in the target afterwards is of no use.
+    void Draw(const RenderSystem& rs, platform::FrameTarget target, RenderSystem::Stats& stats, bool pixels = true);
+    // A frame hidden by a cover drawn over it later (ScreenCover): black, nothing drawn.
+    void DrawCovered(const RenderSystem& rs, platform::FrameTarget target);
+    // The program opaque meshes are drawn with (for benchmarks that draw the same way); those in
+    // a LOD cross-fade take another, which dithers.
     unsigned meshProgram() const { return meshShader_.id(); }
 
 private:
@@ -61,9 +68,13 @@ private:
     void DrawOverlay(Vec4 color, float strength, int blend, int shape);
     void DrawScreenOverlay(const ScreenOverlay& o);
     void SetFrameUniforms(ShaderProgram& p, const Frame& f);
+    void SetSkyUniforms(ShaderProgram& p, const Frame& f);
 
     bool gles_ = false;
-    ShaderProgram meshShader_, skyShader_, waterShader_, billboardShader_, overlayShader_;
+    bool pixels_ = true;  // see Draw
+    // Sets the scissor, or while drawing without pixels an empty one.
+    void Scissor(int x, int y, int w, int h) const;
+    ShaderProgram meshShader_, fadingMeshShader_, skyShader_, clearSkyShader_, waterShader_, billboardShader_, overlayShader_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::map<int, unsigned> textures_;  // by TextureKind
     std::map<std::string, unsigned> atlases_;
@@ -72,6 +83,8 @@ private:
     unsigned instanceBuffer_ = 0;
     unsigned quadVao_ = 0, quadVbo_ = 0, billboardBuffer_ = 0;
     unsigned emptyVao_ = 0;
+    unsigned skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
+    int skyIndexCount_ = 0, skyCloudlessCount_ = 0;
     std::vector<float> scratch_;
 };
 

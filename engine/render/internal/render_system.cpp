@@ -19,6 +19,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -117,6 +118,7 @@ platform::FrameTarget RenderSystem::target() const {
 
 void RenderSystem::Render(World&) {
     stats_ = {};
+    const bool covered = std::exchange(covered_, false);
     if (!drawing_ || glFailed_ || !SDL_GL_GetCurrentContext()) return;
     platform::FrameTarget t = target();
     if (t.width <= 0 || t.height <= 0) return;
@@ -130,6 +132,19 @@ void RenderSystem::Render(World&) {
             return;
         }
     }
+    if (covered) {
+        // Once per cover (and scene), every pass is drawn into no pixels: the driver builds the
+        // shader variants and takes up the meshes now, not on the first frame that shows.
+        if (!warmed_) {
+            Stats ignored;
+            gl_->Draw(*this, worldTarget_.Begin(t, platform::Display().renderScale), ignored, false);
+            worldTarget_.End(t);
+            warmed_ = true;
+        }
+        gl_->DrawCovered(*this, t);
+        return;
+    }
+    warmed_ = false;
     // The world at the player's render scale, scaled up into the frame for the GUI on top.
     gl_->Draw(*this, worldTarget_.Begin(t, platform::Display().renderScale), stats_);
     worldTarget_.End(t);
@@ -140,6 +155,7 @@ bool RenderSystem::WriteScreenshot(const std::string& path, std::string& error) 
 }
 
 void RenderSystem::EndFrame(World&) {
+    covered_ = false;  // said for one frame only, also when it was not drawn
     auto pending = std::move(captures_);
     captures_.clear();
     for (const std::string& path : pending) {

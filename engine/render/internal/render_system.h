@@ -35,6 +35,7 @@ public:
     void Animate(World& world, float dt) override;
     void Render(World& world) override;
     void EndFrame(World& world) override;
+    void SceneLoaded(World&) override { warmed_ = false; }
 
     // ---- registration (from the components' OnEnable / OnDisable) ----
     void Add(Camera* c) { Insert(cameras_, c); }
@@ -98,6 +99,10 @@ public:
     // thins them out (leaving out a share and making the rest denser to match); 1.5 unless set.
     void SetParticleFillBudget(float screens) { particleFillBudget_ = screens; }
     float particleFillBudget() const { return particleFillBudget_; }
+    // The frame being built is hidden by something drawn over all of it (ScreenCover): its
+    // render step clears the frame to black instead of drawing the cameras.
+    void CoverThisFrame() { covered_ = true; }
+    bool coveredThisFrame() const { return covered_; }
     // Off, the render step draws nothing (benchmarks reach a late moment of a scene quickly).
     void SetDrawing(bool on) { drawing_ = on; }
     bool passTiming() const { return passTiming_; }
@@ -140,6 +145,10 @@ private:
     Stats stats_;
     bool passTiming_ = false;
     bool drawing_ = true;
+    bool covered_ = false;
+    // The world was drawn without pixels under a cover since the last scene load or the last
+    // frame drawn in full: its shaders' variants are built and its meshes taken up.
+    bool warmed_ = false;
     float particleFillBudget_ = 1.5f;
     bool culling_ = true;
     Rng random_{0x5eed};

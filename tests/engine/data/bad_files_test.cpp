@@ -138,6 +138,10 @@ const BadFile kBadFiles[] = {
      "bad.yaml:4:27: A:Rigidbody.mass: expected a mass above 0, found \"0\""},
     {"a camera that sees nothing", "objects:\n  - name: A\n    components:\n      - Camera: {fieldOfView: 0}\n",
      "bad.yaml:4:31: A:Camera.fieldOfView: expected a field of view between 0 and 180 degrees, found \"0\""},
+    {"a camera cut to a band beyond its view",
+     "objects:\n  - name: A\n    components:\n      - Camera: {scissor: [0, 0.5, 1, 0.75]}\n",
+     "bad.yaml:4:27: A:Camera.scissor: expected a part of the view (x, y, width, height) within 0 and 1, of some width "
+     "and height, found a list of 4"},
     {"a near plane beyond the far one",
      "objects:\n  - name: A\n    components:\n      - Camera: {farClipPlane: 5, nearClipPlane: 10}\n",
      "bad.yaml:4:32: A:Camera.farClipPlane: expected a far plane beyond the near plane, found \"5\""},

@@ -6,6 +6,7 @@
 #include "game/player/player_controller.h"
 
 #include "engine/audio/audio_listener.h"
+#include "engine/render/internal/render_system.h"
 #include "tests/engine/gui/gui_fixture.h"
 
 #include <chrono>
@@ -309,3 +310,38 @@ TEST_F(FadeGUITest, TheNoticesStayInPlaceAndTheMedalPictureWaitsForAMedal) {
 }
 
 }  // namespace
+
+// The renderer skips the world only under a black screen that hides all of it: the fade at its
+// darkest or the loading screen, of a style that is opaque.
+TEST_F(FadeGUITest, TheWorldIsLeftUndrawnOnlyUnderAnOpaqueBlackScreen) {
+    struct Case {
+        const char* name;
+        float alpha;
+        bool loading;
+        float styleAlpha;
+        bool covers;
+    };
+    const Case cases[] = {
+        {"the fade at its darkest", 1, false, 1, true},
+        {"the fade a step short of black", 0.999f, false, 1, false},
+        {"no fade", 0, false, 1, false},
+        {"the loading screen, whatever the fade", 0, true, 1, true},
+        {"a black style that lets the world through", 1, false, 0.95f, false},
+        {"a loading screen that lets the world through", 1, true, 0.95f, false},
+    };
+    for (const Case& c : cases) {
+        auto seeThrough = std::make_shared<engine::GUISkin>(*skin);
+        for (auto& st : seeThrough->customStyles) st.normal.background.color.a = c.styleAlpha;
+        FadeGUI* o = Overlay({"a", "b", "", ""});
+        o->skin = o->loadSkin = engine::AssetRef<engine::GUISkin>(seeThrough);
+        o->loading = c.loading;
+        Fade::alphaVal = c.alpha;
+        EXPECT_EQ(o->CoversScreen(), c.covers) << c.name;
+        auto& rs = world.Service<engine::RenderSystem>();
+        o->LateUpdate();
+        EXPECT_EQ(rs.coveredThisFrame(), c.covers) << c.name << ": what the renderer was told";
+        Step();  // the render step takes the word for one frame only
+        EXPECT_FALSE(rs.coveredThisFrame()) << c.name;
+        world.Destroy(&o->gameObject());
+    }
+}

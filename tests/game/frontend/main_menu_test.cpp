@@ -372,3 +372,31 @@ TEST_F(MainMenuTest, AFinishedMissionHandsTheSceneToTheClosingSequence) {
 }
 
 }  // namespace
+
+namespace {
+
+// The world is drawn only between the bars: the camera's band meets the bars' inner edges (as
+// drawn this frame), at more than one screen size, and the whole view comes back once the menu
+// and its bars are gone.
+TEST_F(MainMenuTest, TheCameraDrawsOnlyTheBandBetweenTheBars) {
+    engine::GameObject* camObj = world.CreateObject("Main Camera");
+    camObj->SetTag("MainCamera");
+    auto* cam = camObj->AddComponent<engine::Camera>();
+    MakeMenu();
+    for (engine::Screen size : {engine::Screen{1920, 1080}, engine::Screen{1280, 720}, engine::Screen{1000, 777}}) {
+        world.screen = size;
+        Step();
+        auto bars = Drawn("Bars");
+        ASSERT_EQ(bars.size(), 2u);
+        const float H = static_cast<float>(size.height);
+        // GUI rectangles run from the top, viewport points from the bottom.
+        EXPECT_NEAR(cam->scissor.y, (H - bars[1].rect.y) / H, 1e-5f) << size.height;
+        EXPECT_NEAR(cam->scissor.y + cam->scissor.w, (H - bars[0].rect.height) / H, 1e-5f) << size.height;
+        EXPECT_EQ(cam->scissor.x, 0);
+        EXPECT_EQ(cam->scissor.z, 1);
+    }
+    menu->gameObject().SetActive(false);
+    EXPECT_EQ(cam->scissor, engine::Vec4(0, 0, 1, 1));
+}
+
+}  // namespace
