@@ -283,15 +283,20 @@ layout(location = 5) in vec4 iUv;
 uniform mat4 uViewProj;
 uniform vec3 uCamPos;
 uniform float uFogDensity;
+uniform vec3 uFogColor;
+uniform float uAdditive;
 out vec2 vUv;
 out vec4 vColor;
-out float vFog;
+out vec3 vFogAdd;
 void main() {
     vec3 w = iCenter + iAxisX * aCorner.x + iAxisY * aCorner.y;
-    // A sprite is small against its distance: fog at its corners is fog across it.
-    vFog = FogKeep(w - uCamPos, uFogDensity);
+    // A sprite is small against its distance: fog at its corners is fog across it. The fog's
+    // mix, fog + (texel * colour - fog) * keep, is folded into a factor and a term per vertex;
+    // an additive sprite only fades.
+    float keep = FogKeep(w - uCamPos, uFogDensity);
     vUv = vec2(mix(iUv.x, iUv.z, aCorner.x + 0.5), mix(iUv.w, iUv.y, aCorner.y + 0.5));
-    vColor = iColor;
+    vColor = vec4(iColor.rgb * keep, iColor.a);
+    vFogAdd = uAdditive > 0.5 ? vec3(0.0) : uFogColor * (1.0 - keep);
     gl_Position = uViewProj * vec4(w, 1.0);
 }
 )";
@@ -299,16 +304,13 @@ void main() {
 const char* kBillboardFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
-in float vFog;
+in vec3 vFogAdd;
 uniform sampler2D uTex;
-uniform vec3 uFogColor;
-uniform float uAdditive;
 layout(location = 0) out vec4 oColor;
 void main() {
     vec4 c = texture(uTex, vUv) * vColor;
     if (c.a < 0.004) discard;
-    c.rgb = uAdditive > 0.5 ? c.rgb * vFog : mix(uFogColor, c.rgb, vFog);
-    oColor = c;
+    oColor = vec4(c.rgb + vFogAdd, c.a);
 }
 )";
 
