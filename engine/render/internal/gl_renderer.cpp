@@ -263,10 +263,11 @@ uniform vec3 uFogColor;
 uniform float uFogDensity;
 layout(location = 0) out vec4 oColor;
 void main() {
-    vec3 h = normalize(uSunDir - normalize(vFromEye));
-    // The glint's power of 80 as x^64 · x^16, by squaring: a software renderer's pow is an
+    vec3 h = uSunDir - vFromEye * inversesqrt(dot(vFromEye, vFromEye));
+    // The cosine between the normal and the half vector with one square root for both
+    // lengths. Its power of 80 as x^64 · x^16, by squaring: a software renderer's pow is an
     // exp2 and a log2, each a long polynomial.
-    float x = max(dot(normalize(vNormal), h), 0.0);
+    float x = max(dot(vNormal, h), 0.0) * inversesqrt(dot(vNormal, vNormal) * dot(h, h));
     float x2 = x * x, x4 = x2 * x2, x8 = x4 * x4, x16 = x8 * x8, x32 = x16 * x16;
     vec3 c = vBase.rgb + uSunColor * (x32 * x32 * x16 * vGlint);
     oColor = vec4(mix(uFogColor, c, FogKeep(vFromEye, uFogDensity)), vBase.a);
