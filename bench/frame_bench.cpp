@@ -8,10 +8,11 @@
 //   bench_frame_bench --scene NAME [--size WxH] [--warmup N] [--frames N] [--passes N]
 //                     [--render-scale PERCENT]
 //
-// Prints one JSON object on stdout. The scene runs with a fixed frame time, so that the frames
+// Prints one JSON object on stdout, and nothing else there: the game's log lines go to stderr. The scene runs with a fixed frame time, so that the frames
 // measured show the same moment whatever the speed. The warm-up draws the world only in its last
 // 60 frames, so that a late moment of a scene (the battle on the beach) is reached quickly.
 
+#include "engine/core/log.h"
 #include "engine/platform/app.h"
 #include "engine/platform/internal/frame_pacer.h"
 #include "engine/platform/internal/gl.h"
@@ -33,6 +34,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -206,6 +208,11 @@ int main(int argc, char** argv) {
         }
     }
     frames = std::max(frames, 1);
+    // The game's development log lines (stdout by default) would come before the JSON.
+    log::SetSink([](log::Level, std::string_view line) {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fputc('\n', stderr);
+    });
     auto dataDir = std::filesystem::temp_directory_path() / ("landfall-frame-bench-" + std::to_string(::getpid()));
 
     platform::Options o;

@@ -198,7 +198,18 @@ void GlyphAtlas::BeginFrame() {
     penX_ = penY_ = 1;
     rowHeight_ = 0;
     full_ = false;
+    MarkRows(0, size_);
+}
+
+void GlyphAtlas::MarkRows(int first, int end) {
+    if (!dirty) dirtyFirst_ = first, dirtyEnd_ = end;
+    dirtyFirst_ = std::min(dirtyFirst_, first), dirtyEnd_ = std::max(dirtyEnd_, end);
     dirty = true;
+}
+
+void GlyphAtlas::ClearDirty() {
+    dirty = false;
+    dirtyFirst_ = dirtyEnd_ = 0;
 }
 
 const GlyphAtlas::Glyph* GlyphAtlas::Get(const FontFace& face, uint32_t cp, int px) {
@@ -234,7 +245,7 @@ const GlyphAtlas::Glyph* GlyphAtlas::Get(const FontFace& face, uint32_t cp, int 
         g.visible = true;
         penX_ += w + 1;
         rowHeight_ = std::max(rowHeight_, h);
-        dirty = true;
+        MarkRows(penY_, penY_ + h);
     }
     return &glyphs_.emplace(key, g).first->second;
 }

@@ -72,8 +72,13 @@ public:
     void BeginFrame();
     int size() const { return size_; }
     const std::vector<unsigned char>& pixels() const { return pixels_; }
-    // Set when glyphs were added; the renderer uploads and clears it.
+    // Set when glyphs were added; the renderer uploads the rows that changed and clears it.
     bool dirty = false;
+    // The rows [first, end) holding glyphs added since the last ClearDirty (all of them after
+    // the atlas started afresh).
+    int dirtyFirstRow() const { return dirtyFirst_; }
+    int dirtyEndRow() const { return dirtyEnd_; }
+    void ClearDirty();
 
 private:
     int size_;
@@ -82,6 +87,8 @@ private:
     std::unordered_map<uint64_t, Glyph> glyphs_;
     int penX_ = 1, penY_ = 1, rowHeight_ = 0;
     bool full_ = false;
+    int dirtyFirst_ = 0, dirtyEnd_ = 0;
+    void MarkRows(int first, int end);
 };
 
 }  // namespace engine

@@ -123,13 +123,17 @@ void GuiRenderer::Draw(const std::vector<GuiPass>& passes, GlyphAtlas& atlas, un
         if (glyphs_) glDeleteTextures(1, &glyphs_);
         glyphs_ = MakeTexture(atlas.size(), atlas.size(), GL_RED, atlas.pixels().data(), true);
         glyphSize_ = atlas.size();
-        atlas.dirty = false;
+        atlas.ClearDirty();
     } else if (atlas.dirty) {
-        glBindTexture(GL_TEXTURE_2D, glyphs_);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas.size(), atlas.size(), GL_RED, GL_UNSIGNED_BYTE,
-                        atlas.pixels().data());
-        atlas.dirty = false;
+        // Only the rows new glyphs went into: the whole atlas is up to 4 MiB.
+        const int first = atlas.dirtyFirstRow(), rows = atlas.dirtyEndRow() - first;
+        if (rows > 0) {
+            glBindTexture(GL_TEXTURE_2D, glyphs_);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, atlas.size(), rows, GL_RED, GL_UNSIGNED_BYTE,
+                            atlas.pixels().data() + static_cast<size_t>(first) * static_cast<size_t>(atlas.size()));
+        }
+        atlas.ClearDirty();
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);

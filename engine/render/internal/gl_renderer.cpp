@@ -115,28 +115,17 @@ void main() {
 
 // The sky is a dome of directions round the eye, on the far plane, drawn after the opaque
 // meshes with the depth test on, so that its shading runs only on the pixels nothing covers.
-// What changes only with the height of a direction (the gradient from horizon to zenith, the
-// horizon's fog, where the clouds thin out) is worked out at the dome's rings, which lie close
-// where those change fast; the pixels keep what is sharp: the sun's disc and glow and the
-// clouds, from the direction through the pixel (exact: the dome's facets are flat, and where a
-// direction crosses one is that pixel's ray).
+// Each pixel takes its direction from the dome (exact: the facets are flat, and where a ray
+// crosses one is that pixel's direction). What depends only on the direction's height (the
+// gradient from horizon to zenith and the horizon's fog) is one fetch from a table by height
+// (SkyTable), so the dome can be a few large triangles: a software renderer shades a block on
+// a triangle's edge once for every triangle touching it.
 const char* kSkyVertex = R"(
 layout(location = 0) in vec3 aPos;  // a direction, on the unit sphere
 uniform mat4 uViewProj;
-uniform vec3 uSky;
-uniform vec3 uHorizon;
-uniform float uFogOn;
-uniform float uClouds;
 out vec3 vDir;
-out vec3 vBase;
-out float vFogKeep;
-out float vCloudKeep;
 void main() {
-    float up = aPos.y;
     vDir = aPos;
-    vBase = mix(uHorizon, uSky, pow(clamp(up, 0.0, 1.0), 0.6));
-    vFogKeep = uFogOn > 0.5 ? smoothstep(-0.02, 0.25, up) : 1.0;
-    vCloudKeep = uClouds > 0.5 ? smoothstep(0.01, 0.2, up) : 0.0;
     // A direction (w 0) has no position: the camera's translation drops out, and z = w puts
     // it on the far plane.
     gl_Position = (uViewProj * vec4(aPos, 0.0)).xyww;
@@ -145,9 +134,7 @@ void main() {
 
 const char* kSkyFragment = R"(
 in vec3 vDir;
-in vec3 vBase;
-in float vFogKeep;
-in float vCloudKeep;
+uniform sampler2D uHeightTable;  // by height: the gradient's colour, and in alpha what the fog leaves
 uniform vec3 uFogColor;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -161,14 +148,17 @@ uniform float uTime;
 uniform sampler2D uNoise;
 layout(location = 0) out vec4 oColor;
 void main() {
-    vec3 c = vBase;
-    float s = dot(normalize(vDir), uSunDir);
+    vec3 dir = normalize(vDir);
+    vec4 base = texture(uHeightTable, vec2(dir.y * 0.5 + 0.5, 0.5));
+    vec3 c = base.rgb;
+    float s = dot(dir, uSunDir);
     float disc = smoothstep(uSunDisc.x, uSunDisc.y, s);
     float glow = max(s, 0.0);
     glow *= glow, glow *= glow, glow *= glow, glow *= glow;
     c += uSunColor * glow * 0.25;
 #ifdef CLOUDS
-    if (vCloudKeep > 0.0) {
+    float cloudKeep = smoothstep(0.01, 0.2, dir.y);
+    if (cloudKeep > 0.0) {
         // The length of vDir does not matter here: only its slope.
         vec2 at = vDir.xz / max(vDir.y, 0.005) * uCloudHeight;
         vec2 uv = (at + uCloudSpeed * uTime) * uCloudScale;
@@ -176,13 +166,13 @@ void main() {
         // frequency, beside the coarse one.
         vec4 t = texture(uNoise, uv);
         float n = t.r * 0.65 + t.b * 0.35;
-        float cover = smoothstep(1.0 - uCloudCover - 0.15, 1.0 - uCloudCover + 0.2, n) * vCloudKeep;
+        float cover = smoothstep(1.0 - uCloudCover - 0.15, 1.0 - uCloudCover + 0.2, n) * cloudKeep;
         disc *= 1.0 - cover;
         c = mix(c, uCloudColor * (0.75 + 0.35 * n), cover);
     }
 #endif
     c = mix(c, uSunColor * 1.2, disc);
-    oColor = vec4(mix(uFogColor, c, vFogKeep), 1.0);
+    oColor = vec4(mix(uFogColor, c, base.a), 1.0);
 }
 )";
 
@@ -273,10 +263,11 @@ uniform vec3 uFogColor;
 uniform float uFogDensity;
 layout(location = 0) out vec4 oColor;
 void main() {
-    vec3 h = normalize(uSunDir - normalize(vFromEye));
-    // The glint's power of 80 as x^64 · x^16, by squaring: a software renderer's pow is an
+    vec3 h = uSunDir - vFromEye * inversesqrt(dot(vFromEye, vFromEye));
+    // The cosine between the normal and the half vector with one square root for both
+    // lengths. Its power of 80 as x^64 · x^16, by squaring: a software renderer's pow is an
     // exp2 and a log2, each a long polynomial.
-    float x = max(dot(normalize(vNormal), h), 0.0);
+    float x = max(dot(vNormal, h), 0.0) * inversesqrt(dot(vNormal, vNormal) * dot(h, h));
     float x2 = x * x, x4 = x2 * x2, x8 = x4 * x4, x16 = x8 * x8, x32 = x16 * x16;
     vec3 c = vBase.rgb + uSunColor * (x32 * x32 * x16 * vGlint);
     oColor = vec4(mix(uFogColor, c, FogKeep(vFromEye, uFogDensity)), vBase.a);
@@ -293,15 +284,20 @@ layout(location = 5) in vec4 iUv;
 uniform mat4 uViewProj;
 uniform vec3 uCamPos;
 uniform float uFogDensity;
+uniform vec3 uFogColor;
+uniform float uAdditive;
 out vec2 vUv;
 out vec4 vColor;
-out float vFog;
+out vec3 vFogAdd;
 void main() {
     vec3 w = iCenter + iAxisX * aCorner.x + iAxisY * aCorner.y;
-    // A sprite is small against its distance: fog at its corners is fog across it.
-    vFog = FogKeep(w - uCamPos, uFogDensity);
+    // A sprite is small against its distance: fog at its corners is fog across it. The fog's
+    // mix, fog + (texel * colour - fog) * keep, is folded into a factor and a term per vertex;
+    // an additive sprite only fades.
+    float keep = FogKeep(w - uCamPos, uFogDensity);
     vUv = vec2(mix(iUv.x, iUv.z, aCorner.x + 0.5), mix(iUv.w, iUv.y, aCorner.y + 0.5));
-    vColor = iColor;
+    vColor = vec4(iColor.rgb * keep, iColor.a);
+    vFogAdd = uAdditive > 0.5 ? vec3(0.0) : uFogColor * (1.0 - keep);
     gl_Position = uViewProj * vec4(w, 1.0);
 }
 )";
@@ -309,16 +305,13 @@ void main() {
 const char* kBillboardFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
-in float vFog;
+in vec3 vFogAdd;
 uniform sampler2D uTex;
-uniform vec3 uFogColor;
-uniform float uAdditive;
 layout(location = 0) out vec4 oColor;
 void main() {
     vec4 c = texture(uTex, vUv) * vColor;
     if (c.a < 0.004) discard;
-    c.rgb = uAdditive > 0.5 ? c.rgb * vFog : mix(uFogColor, c.rgb, vFog);
-    oColor = c;
+    oColor = vec4(c.rgb + vFogAdd, c.a);
 }
 )";
 
@@ -411,13 +404,13 @@ void ThinParticles(std::vector<BillboardItem>& items, float viewPixels, float bu
 // The height below which the sky has no clouds.
 constexpr float kCloudless = 0.01f;
 
-// The sky's dome: rings of directions by their height (the sine of the elevation), close
-// together where the sky's gradient, the horizon's fog (heights −0.02 to 0.25) and the
-// clouds' thinning (0.01 to 0.2) change fast, each ring of `around` points. The triangles
-// run from the nadir up; the first `cloudless` indices lie below kCloudless.
+// The sky's dome: rings of directions by their height (the sine of the elevation), each of
+// `around` points. The pixels work out all the shading from their own direction, so the rings
+// are only few: one at kCloudless, where the build with clouds takes over, and the rest far
+// from the horizon, where the view's blocks would otherwise be shaded once per triangle. The
+// triangles run from the nadir up; the first `cloudless` indices lie below kCloudless.
 void SkyDome(int around, std::vector<Vec3>& points, std::vector<uint32_t>& indices, int& cloudless) {
-    const float heights[] = {-1.0f, -0.35f, -0.1f, -0.05f, -0.02f, 0.0f,  0.01f, 0.025f, 0.05f, 0.08f, 0.12f,
-                             0.16f, 0.2f,   0.25f, 0.32f,  0.4f,   0.5f,  0.6f,  0.72f,  0.85f, 0.95f, 1.0f};
+    const float heights[] = {-1.0f, -0.6f, kCloudless, 0.6f, 1.0f};
     const int rings = static_cast<int>(std::size(heights));
     for (float y : heights) {
         float r = std::sqrt(std::max(0.0f, 1 - y * y));
@@ -435,6 +428,23 @@ void SkyDome(int around, std::vector<Vec3>& points, std::vector<uint32_t>& indic
             indices.insert(indices.end(), {at(ring, i), at(ring + 1, i + 1), at(ring, i + 1)});
         }
     }
+}
+
+// The sky's colour by height, before the sun and the clouds: the gradient from the horizon's
+// colour to the zenith's in rgb, and in alpha how much of it the horizon's fog leaves (the
+// fog's colour makes up the rest). Texel i holds height (i + 0.5) / (size / 2) - 1.
+std::vector<uint8_t> SkyTable(int size, Vec3 sky, Vec3 horizon, bool fog) {
+    std::vector<uint8_t> texels(static_cast<size_t>(size) * 4);
+    auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    for (int i = 0; i < size; ++i) {
+        float y = (static_cast<float>(i) + 0.5f) / (static_cast<float>(size) * 0.5f) - 1.0f;
+        Vec3 c = glm::mix(horizon, sky, std::pow(std::clamp(y, 0.0f, 1.0f), 0.6f));
+        float t = std::clamp((y + 0.02f) / 0.27f, 0.0f, 1.0f);
+        float keep = fog ? t * t * (3.0f - 2.0f * t) : 1.0f;
+        uint8_t* o = &texels[static_cast<size_t>(i) * 4];
+        o[0] = byte(c.r), o[1] = byte(c.g), o[2] = byte(c.b), o[3] = byte(keep);
+    }
+    return texels;
 }
 
 void PutMat4(float* out, const Mat4& m) {
@@ -590,7 +600,7 @@ bool GLRenderer::Init(std::string& error) {
     {
         std::vector<Vec3> points;
         std::vector<uint32_t> indices;
-        SkyDome(32, points, indices, skyCloudlessCount_);
+        SkyDome(16, points, indices, skyCloudlessCount_);
         skyIndexCount_ = static_cast<int>(indices.size());
         glGenVertexArrays(1, &skyVao_);
         glGenBuffers(1, &skyVbo_);
@@ -617,6 +627,7 @@ GLRenderer::~GLRenderer() {
     for (auto& [kind, tex] : textures_) glDeleteTextures(1, &tex);
     for (auto& [name, tex] : atlases_) glDeleteTextures(1, &tex);
     if (cloudTexture_) glDeleteTextures(1, &cloudTexture_);
+    if (skyTable_) glDeleteTextures(1, &skyTable_);
     glDeleteBuffers(1, &instanceBuffer_);
     glDeleteBuffers(1, &billboardBuffer_);
     glDeleteBuffers(1, &quadVbo_);
@@ -860,6 +871,7 @@ void GLRenderer::DrawCamera(const RenderSystem& rs, const Camera& cam, platform:
 }
 
 void GLRenderer::DrawSky(Frame& f) {
+    UpdateSkyTable(f.env.sky, f.env.horizon, f.env.fog);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
@@ -872,6 +884,8 @@ void GLRenderer::DrawSky(Frame& f) {
         ShaderProgram& p = *program;
         p.Use();
         SetSkyUniforms(p, f);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, skyTable_);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, cloudTexture_);
         glBindVertexArray(skyVao_);
@@ -885,16 +899,32 @@ void GLRenderer::DrawSky(Frame& f) {
     glDepthFunc(GL_LESS);
 }
 
+void GLRenderer::UpdateSkyTable(Vec3 sky, Vec3 horizon, bool fog) {
+    if (skyTable_ && sky == skyTableSky_ && horizon == skyTableHorizon_ && fog == skyTableFog_) return;
+    constexpr int kSize = 1024;
+    std::vector<uint8_t> texels = SkyTable(kSize, sky, horizon, fog);
+    if (!skyTable_) {
+        glGenTextures(1, &skyTable_);
+        glBindTexture(GL_TEXTURE_2D, skyTable_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else {
+        glBindTexture(GL_TEXTURE_2D, skyTable_);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSize, 1, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    }
+    skyTableSky_ = sky, skyTableHorizon_ = horizon, skyTableFog_ = fog;
+}
+
 void GLRenderer::SetSkyUniforms(ShaderProgram& p, const Frame& f) {
     p.Set("uViewProj", f.viewProj);
-    p.Set("uSky", f.env.sky);
-    p.Set("uHorizon", f.env.horizon);
+    p.Set("uHeightTable", 1);
     p.Set("uFogColor", f.env.fogColor);
-    p.Set("uFogOn", f.env.fog ? 1.0f : 0.0f);
     p.Set("uSunDir", f.sunDir);
     p.Set("uSunColor", f.sunColor);
     p.Set("uSunDisc", Vec2(std::cos(f.env.sunSize), std::cos(f.env.sunSize * 0.8f)));
-    p.Set("uClouds", f.env.clouds ? 1.0f : 0.0f);
     p.Set("uCloudColor", f.env.cloudColor);
     p.Set("uCloudCover", f.env.cloudCover);
     p.Set("uCloudHeight", f.env.cloudHeight);

@@ -69,6 +69,7 @@ private:
     void DrawScreenOverlay(const ScreenOverlay& o);
     void SetFrameUniforms(ShaderProgram& p, const Frame& f);
     void SetSkyUniforms(ShaderProgram& p, const Frame& f);
+    void UpdateSkyTable(Vec3 sky, Vec3 horizon, bool fog);
 
     bool gles_ = false;
     bool pixels_ = true;  // see Draw
@@ -85,6 +86,10 @@ private:
     unsigned emptyVao_ = 0;
     unsigned skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
     int skyIndexCount_ = 0, skyCloudlessCount_ = 0;
+    // The sky's colour and fog by height, remade when the environment's colours change.
+    unsigned skyTable_ = 0;
+    Vec3 skyTableSky_{}, skyTableHorizon_{};
+    bool skyTableFog_ = false;
     std::vector<float> scratch_;
 };
 

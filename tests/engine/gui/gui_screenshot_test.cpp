@@ -1,6 +1,7 @@
 // The GUI drawn by GL in a headless run with an offscreen context, checked on known pixels.
 // LANDFALL_GUI_SCREENSHOT=docs/screens/gui.png keeps the picture.
 
+#include "engine/core/time.h"
 #include "engine/gui/internal/gui_system.h"
 #include "engine/platform/internal/app.h"
 #include "tests/engine/gui/gui_fixture.h"
@@ -10,6 +11,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -140,6 +142,55 @@ TEST(GuiScreenshot, TheGuiIsDrawnWhereItWasPlaced) {
         for (int x = 860; x < 1140; ++x) bright += at(x, y)[0] > 240 && at(x, y)[2] > 240;
     EXPECT_GT(bright, 300);
     stbi_image_free(px);
+}
+
+// Glyphs first drawn on a later frame go up into the atlas by their rows only: the picture must
+// be the one drawn when every glyph was there from the first frame, the old text and the new.
+TEST(GuiScreenshot, GlyphsAddedOnALaterFrameDrawLikeThoseThereFromTheStart) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    auto shoot = [](int newTextFrom) {
+        std::string path = testing_support::MakeTempDir("landfall-gui") + "/glyphs.png";
+        engine::platform::Options o;
+        o.headless = true;
+        o.frames = 4;
+        o.scene = "GuiGlyphs";
+        o.dataDir = testing_support::MakeTempDir("landfall-gui-data");
+        o.screenshot = path;
+        engine::platform::App app(o);
+        app.world().scenes.RegisterCodeScene("GuiGlyphs", [newTextFrom](engine::World& w) {
+            w.CreateObject("Text")->AddComponent<GuiTestPanel>()->body = [newTextFrom] {
+                GUIStyle s;
+                s.fontSize = 40;
+                s.normal.textColor = {1, 1, 1, 1};
+                GUI::Label({40, 40, 1200, 60}, "Old text: abc", s);
+                if (engine::Time::frameCount() >= newTextFrom) {
+                    GUI::Label({40, 200, 1200, 60}, "Quixotic zebras jump 0123456789", s);
+                    s.fontSize = 23;
+                    GUI::Label({40, 400, 1200, 60}, "WAVY FJORDS \xE2\x88\x9E vex", s);
+                }
+            };
+        });
+        EXPECT_EQ(app.Run(), 0);
+        return path;
+    };
+    auto load = [](const std::string& path) {
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 3);
+        std::vector<unsigned char> out;
+        if (px) out.assign(px, px + static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+        stbi_image_free(px);
+        return out;
+    };
+    const std::vector<unsigned char> atOnce = load(shoot(0)), later = load(shoot(2));
+    ASSERT_EQ(atOnce.size(), size_t{1280 * 720 * 3});
+    ASSERT_EQ(later.size(), atOnce.size());
+    size_t differ = 0, lit = 0;
+    for (size_t i = 0; i < atOnce.size(); ++i) {
+        differ += atOnce[i] != later[i];
+        lit += atOnce[i] > 200;
+    }
+    EXPECT_GT(lit, 3000u) << "the text was not drawn";
+    EXPECT_EQ(differ, 0u);
 }
 
 }  // namespace

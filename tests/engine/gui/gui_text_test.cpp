@@ -110,4 +110,43 @@ TEST(GuiText, AFullGlyphAtlasGrowsToItsLargestSize) {
     }
 }
 
+// The renderer uploads only the rows marked since the last upload: every glyph added since
+// then lies inside them, across a row break too, and a fresh atlas marks all of its rows.
+TEST(GuiText, TheAtlasMarksTheRowsOfNewGlyphs) {
+    auto* face = engine::FontFace::Get(FontStyle::Normal);
+    ASSERT_NE(face, nullptr) << "fonts-dejavu-core is not installed";
+    engine::GlyphAtlas atlas(128, 256);
+    ASSERT_NE(atlas.Get(*face, 'A', 24), nullptr);
+    atlas.ClearDirty();
+    EXPECT_FALSE(atlas.dirty);
+    EXPECT_NE(atlas.Get(*face, 'A', 24), nullptr);
+    EXPECT_FALSE(atlas.dirty) << "a glyph already there changes nothing";
+    // Enough new glyphs to start a second row of the atlas.
+    std::vector<const engine::GlyphAtlas::Glyph*> added;
+    for (uint32_t cp = 'B'; cp <= 'M'; ++cp) added.push_back(atlas.Get(*face, cp, 24));
+    ASSERT_TRUE(atlas.dirty);
+    float size = static_cast<float>(atlas.size());
+    EXPECT_GT(added.back()->v0, added.front()->v0) << "the glyphs did not reach a second row";
+    for (const auto* g : added) {
+        ASSERT_NE(g, nullptr);
+        EXPECT_GE(g->v0 * size, static_cast<float>(atlas.dirtyFirstRow()));
+        EXPECT_LE(g->v1 * size, static_cast<float>(atlas.dirtyEndRow()));
+    }
+    // Glyphs added on the second row leave the first one out.
+    atlas.ClearDirty();
+    const auto* n = atlas.Get(*face, 'N', 24);
+    ASSERT_NE(n, nullptr);
+    EXPECT_GE(n->v0 * size, static_cast<float>(atlas.dirtyFirstRow()));
+    EXPECT_LE(n->v1 * size, static_cast<float>(atlas.dirtyEndRow()));
+    EXPECT_GE(static_cast<float>(atlas.dirtyFirstRow()), atlas.Get(*face, 'A', 24)->v1 * size);
+    // Filled up, the atlas starts afresh at twice the size: every row goes up.
+    for (uint32_t cp = 'O'; cp < 0x2000 && atlas.Get(*face, cp, 24); ++cp) {}
+    atlas.ClearDirty();
+    atlas.BeginFrame();
+    ASSERT_EQ(atlas.size(), 256);
+    EXPECT_TRUE(atlas.dirty);
+    EXPECT_EQ(atlas.dirtyFirstRow(), 0);
+    EXPECT_EQ(atlas.dirtyEndRow(), 256);
+}
+
 }  // namespace
