@@ -169,16 +169,21 @@ void OpenAlBackend::Restart(Voice& v, size_t sample) {
     st.starts.clear();
     st.samples.Seek(sample);
     std::vector<int16_t> chunk(ChunkSamples(*v.clip));
-    for (ALuint b : st.buffers) {
-        size_t first = 0;
-        const size_t n = st.samples.Read(chunk.data(), chunk.size(), first);
-        if (n == 0) break;
-        alBufferData(b, AL_FORMAT_MONO16, chunk.data(), static_cast<ALsizei>(n * sizeof(int16_t)), v.clip->sampleRate);
-        alSourceQueueBuffers(v.source, 1, &b);
-        st.starts.push_back(first);
-    }
+    for (ALuint b : st.buffers)
+        if (!QueueNext(v, b, chunk)) break;
     alSourcePlay(v.source);
     if (v.held) alSourcePause(v.source);
+}
+
+bool OpenAlBackend::QueueNext(Voice& v, ALuint buffer, std::vector<int16_t>& chunk) {
+    Stream& st = *v.stream;
+    size_t first = 0;
+    const size_t n = st.samples.Read(chunk.data(), chunk.size(), first);
+    if (n == 0) return false;
+    alBufferData(buffer, AL_FORMAT_MONO16, chunk.data(), static_cast<ALsizei>(n * sizeof(int16_t)), v.clip->sampleRate);
+    alSourceQueueBuffers(v.source, 1, &buffer);
+    st.starts.push_back(first);
+    return true;
 }
 
 void OpenAlBackend::Feed(Voice& v) {
@@ -191,12 +196,7 @@ void OpenAlBackend::Feed(Voice& v) {
         alSourceUnqueueBuffers(v.source, 1, &b);
         if (!st.starts.empty()) st.starts.pop_front();
         if (chunk.empty()) chunk.resize(ChunkSamples(*v.clip));
-        size_t first = 0;
-        const size_t n = st.samples.Read(chunk.data(), chunk.size(), first);
-        if (n == 0) continue;
-        alBufferData(b, AL_FORMAT_MONO16, chunk.data(), static_cast<ALsizei>(n * sizeof(int16_t)), v.clip->sampleRate);
-        alSourceQueueBuffers(v.source, 1, &b);
-        st.starts.push_back(first);
+        QueueNext(v, b, chunk);
     }
     // A frame longer than the queue lets the source run dry and stop: it plays on from the
     // buffers just queued.

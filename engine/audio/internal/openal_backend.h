@@ -75,6 +75,9 @@ private:
     void Feed(Voice& v);
     // Stops a streamed voice and fills its queue again from `sample`.
     void Restart(Voice& v, size_t sample);
+    // Fills `buffer` with the stream's next chunk (read through `chunk`) and queues it; false,
+    // queuing nothing, once a stream that does not loop has ended.
+    bool QueueNext(Voice& v, ALuint buffer, std::vector<int16_t>& chunk);
 
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
