@@ -9,6 +9,7 @@
 namespace engine {
 
 namespace {
+constexpr float kReadingProgress = 0.89f;
 // A scene made by code: nothing to read, the builder runs on activation.
 class CodeScene final : public PreparedScene {
 public:
@@ -19,7 +20,9 @@ public:
 float AsyncOperation::progress() const {
     if (done_) return 1.0f;
     if (prepared_ || failed_) return 0.9f;
-    return std::min(0.9f, readProgress_.load());
+    // The loading thread's last word is 0.9, but the main thread has the scene only once a
+    // frame has taken it over: until then the read is not finished for whoever waits on 0.9.
+    return std::min(kReadingProgress, readProgress_.load());
 }
 
 SceneManager::~SceneManager() {

@@ -38,8 +38,8 @@ public:
     virtual bool Build(const PreparedScene& scene, World& world, std::string& error) = 0;
 };
 
-// A background load. Progress runs from 0 to 0.9 while the scene is read; it stays at 0.9
-// while activation is held and becomes 1 when the scene has replaced the old one.
+// A background load. Progress runs from 0 towards 0.9 while the scene is read, is 0.9 from
+// the frame that has the read scene in hand (or its failure), stays there while activation is held and becomes 1 when the scene has replaced the old one.
 class AsyncOperation {
 public:
     float progress() const;

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 namespace {
@@ -35,7 +36,8 @@ protected:
         ASSERT_TRUE(world.scenes.LoadSceneNow("Data First", error)) << error;
         Step();
     }
-    // Steps frames until the background read has finished (bounded, never timed).
+    // Steps frames until the background read has been taken over by a frame (bounded, never
+    // timed): from then on the next frame may activate it.
     void StepUntilRead(const engine::AsyncOperation& op) {
         for (int i = 0; i < 10000 && op.progress() < 0.9f && !op.failed(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -80,6 +82,46 @@ TEST_F(SceneLoadingTest, PrepareStepsRunOnTheLoadingThreadAndFinishOnTheMainOne)
     ASSERT_TRUE(op->isDone());
     EXPECT_NE(gPrepareThread.load(), std::this_thread::get_id());
     EXPECT_TRUE(gBuiltWithObjects);
+}
+
+// A source whose read has said its last word (0.9) but has not yet returned: the gap where a
+// loading thread finishes its own work after its final progress.
+class HeldSource final : public engine::SceneSource {
+public:
+    explicit HeldSource(std::shared_ptr<engine::SceneSource> inner) : inner_(std::move(inner)) {}
+    std::shared_ptr<engine::PreparedScene> Prepare(const std::string& nameOrPath, std::string& error,
+                                                   std::atomic<float>& progress) override {
+        auto scene = inner_->Prepare(nameOrPath, error, progress);
+        progress = 0.9f;
+        reported.set_value();
+        release.get_future().wait();
+        return scene;
+    }
+    bool Build(const engine::PreparedScene& scene, engine::World& world, std::string& error) override {
+        return inner_->Build(scene, world, error);
+    }
+    std::promise<void> reported, release;
+
+private:
+    std::shared_ptr<engine::SceneSource> inner_;
+};
+
+TEST_F(SceneLoadingTest, ProgressReachesNineTenthsOnlyOnceAFrameHoldsTheReadScene) {
+    auto source = std::make_shared<HeldSource>(std::make_shared<engine::YamlSceneSource>(kAssets, world.assets));
+    world.scenes.SetSource(source);
+    auto op = world.scenes.LoadSceneAsync("Data Second");
+    op->allowSceneActivation = false;
+    source->reported.get_future().wait();
+    Step(2);
+    EXPECT_LT(op->progress(), 0.9f) << "the read has not been handed over yet";
+
+    source->release.set_value();
+    StepUntilRead(*op);
+    EXPECT_EQ(op->progress(), 0.9f);
+    op->allowSceneActivation = true;
+    Step();
+    EXPECT_TRUE(op->isDone());
+    EXPECT_EQ(world.scenes.activeSceneName(), "Data Second");
 }
 
 TEST_F(SceneLoadingTest, ABuildIndexNamesTheSceneOfTheBuildList) {
