@@ -50,20 +50,13 @@ NavMeshWorld::~NavMeshWorld() {
 void NavMeshWorld::SetCacheDirectory(std::string dir) { gCacheDir = std::move(dir); }
 
 std::string NavMeshWorld::cacheDirectory() const {
-    if (!gCacheDir.empty()) return gCacheDir;
-    if (auto* app = platform::App::Current(); app && !app->dataDir().empty())
-        return (std::filesystem::path(app->dataDir()) / "navmesh").string();
-    return {};
+    return platform::ResolveDirectory(gCacheDir, platform::DirBase::Data, "navmesh");
 }
 
 void NavMeshWorld::SetBakedDirectory(std::string dir) { gBakedDir = std::move(dir); }
 
 std::string NavMeshWorld::bakedDirectory() const {
-    if (gBakedDir == "-") return {};
-    if (!gBakedDir.empty()) return gBakedDir;
-    if (auto* app = platform::App::Current(); app && !app->programDir().empty())
-        return (std::filesystem::path(app->programDir()) / "navmesh").string();
-    return {};
+    return platform::ResolveDirectory(gBakedDir, platform::DirBase::Program, "navmesh");
 }
 
 NavMeshInput NavMeshWorld::Gather() const {

@@ -33,12 +33,12 @@ public:
 
     NavMeshSettings settings;
 
-    // Where meshes are cached: the app's data directory (navmesh/ below it) when there is an
-    // app, else what was set here (tests); empty: no cache.
+    // Where meshes are cached: what was set here, else navmesh/ in the app's data directory;
+    // "-" or no app: no cache.
     static void SetCacheDirectory(std::string dir);
     std::string cacheDirectory() const;
-    // Where meshes baked at build time are looked for first (read only): navmesh/ beside the
-    // program, else what was set here; "-" for none.
+    // Where meshes baked at build time are looked for first (read only): what was set here,
+    // else navmesh/ beside the program; "-" for none.
     static void SetBakedDirectory(std::string dir);
     std::string bakedDirectory() const;
 

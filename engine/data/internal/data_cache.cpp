@@ -109,14 +109,12 @@ void DataCache::SetDirectory(std::string dir) {
 }
 
 std::string DataCache::Directory() {
+    std::string setting;
     {
         std::lock_guard lock(gDirMutex);
-        if (gDir == "-") return {};
-        if (!gDir.empty()) return gDir;
+        setting = gDir;
     }
-    if (auto* app = platform::App::Current(); app && !app->programDir().empty())
-        return (fs::path(app->programDir()) / "datacache").string();
-    return {};
+    return platform::ResolveDirectory(setting, platform::DirBase::Program, "datacache");
 }
 
 std::string DataCache::FileName(std::string_view text) {

@@ -82,6 +82,16 @@ bool CaptureScreenshot(const std::string& path) {
 
 App* App::Current() { return gApp; }
 
+std::string ResolveDirectory(const std::string& setting, DirBase base, const char* sub) {
+    if (setting == "-") return {};
+    if (!setting.empty()) return setting;
+    const App* app = App::Current();
+    if (!app) return {};
+    const std::string& root = base == DirBase::Program ? app->programDir() : app->dataDir();
+    if (root.empty()) return {};
+    return (std::filesystem::path(root) / sub).string();
+}
+
 App::App(Options options) : options_(std::move(options)) {
     gApp = this;
     log::SetEventsEnabled(options_.log);

@@ -47,6 +47,12 @@ struct Module {
 // Registers a module; use from a static initialiser.
 bool RegisterModule(Module m);
 
+// Where a directory the engine keeps files in lives: `setting` when one was given, none for
+// "-" (a run that must not read it), or `sub` under the running program's own directory (files
+// shipped or built with the program) or under its data directory (files it writes for this user).
+enum class DirBase { Program, Data };
+std::string ResolveDirectory(const std::string& setting, DirBase base, const char* sub);
+
 class App {
 public:
     explicit App(Options options);
