@@ -364,6 +364,24 @@ bool PrefsStore::DeleteAll() {
     return Run("DELETE FROM prefs WHERE ?1 IS NOT NULL", "*", nullptr, nullptr, "delete");
 }
 
+bool PrefsStore::DeleteAllExcept(std::initializer_list<std::string_view> keep) {
+    std::lock_guard lock(mutex_);
+    // One statement, so one transaction. The kept keys travel as one parameter, each between
+    // unit separators, so that they stay data whatever they hold.
+    constexpr char kSeparator = '\x1f';
+    std::string kept(1, kSeparator);
+    for (std::string_view key : keep) {
+        if (key.find(kSeparator) != std::string_view::npos || key.find('\0') != std::string_view::npos) {
+            log::Warning("settings store " + path_ + ": cannot keep " + Quoted(key) +
+                         " through a clear: the key holds a control character; nothing was deleted");
+            return false;
+        }
+        kept.append(key).push_back(kSeparator);
+    }
+    return Run("DELETE FROM prefs WHERE instr(?1, char(31) || key || char(31)) = 0", kept, nullptr, nullptr,
+               "clear the store keeping");
+}
+
 // ---------------------------------------------------------------- the facade
 
 std::shared_ptr<PrefsStore> Prefs::Current() {
@@ -449,6 +467,10 @@ bool Prefs::DeleteKey(std::string_view key) {
 bool Prefs::DeleteAll() {
     auto s = StoreForWrite();
     return s && s->DeleteAll();
+}
+bool Prefs::DeleteAllExcept(std::initializer_list<std::string_view> keep) {
+    auto s = StoreForWrite();
+    return s && s->DeleteAllExcept(keep);
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 //   engine::Prefs::SetString("Finished", "True");
 //   engine::Prefs::IncrementInt("Kills", 1, &kills);   // a counter: read and write in one
 
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -48,6 +49,10 @@ public:
     bool HasKey(std::string_view key);
     bool DeleteKey(std::string_view key);
     bool DeleteAll();
+    // Deletes every entry but those of the `keep` keys, in one transaction: a crash leaves
+    // the store as it was or with the kept entries alone, never without them. Keys holding
+    // the characters 0x00 or 0x1f cannot be kept (refused, with a log line).
+    bool DeleteAllExcept(std::initializer_list<std::string_view> keep);
     // Adds `by` to the int entry (an absent key or one of another type counts as 0) in one
     // statement, so one transaction: two programs counting on the same file never lose a
     // count. The sum stays within 32 bits (saturating, with a log line at the limit). The
@@ -95,6 +100,7 @@ public:
     static bool HasKey(std::string_view key);
     static bool DeleteKey(std::string_view key);
     static bool DeleteAll();
+    static bool DeleteAllExcept(std::initializer_list<std::string_view> keep);
     static bool IncrementInt(std::string_view key, int by, int* result = nullptr);
     // True once, after the current store has fallen back to memory: the program tells the
     // player that progress will not be kept (App::Run shows a notice).

@@ -44,7 +44,9 @@ void SavedData::WipeKeepingKillsAndMedals() {
     int kills = engine::Prefs::GetInt(kKills, 0);
     WriteBoolArray(kMedalsWon, MainMenu::medalsEarned);
     std::vector<bool> medals = ReadBoolArray(kMedalsWon);
-    engine::Prefs::DeleteAll();
+    // The clear spares the two entries it is about to write again: a program stopped between
+    // the clear and those writes still finds the player's kills and medals.
+    engine::Prefs::DeleteAllExcept({kKills, kMedalsWon});
     engine::Prefs::SetInt(kKills, kills);
     WriteBoolArray(kMedalsWon, medals);
 }

@@ -111,6 +111,43 @@ TEST_F(PrefsStoreTest, DeletionLastsAndDeleteAllClearsEverything) {
     EXPECT_EQ(store->GetInt("Kills"), 37);
 }
 
+TEST_F(PrefsStoreTest, AClearCanSpareNamedEntriesAsTheyAre) {
+    struct Case {
+        const char* what;
+        std::initializer_list<std::string_view> keep;
+        std::vector<std::string> left;  // the fixture's keys still there, in its order
+        bool done;
+    } cases[] = {
+        {"two kept, their types too", {"Kills", "MedalsWon"}, {"Kills", "MedalsWon"}, true},
+        {"a kept key the store lacks", {"Kills", "Absent"}, {"Kills"}, true},
+        {"keys that hold a kept one, or that it holds, go", {"Kills"}, {"Kills"}, true},
+        {"a key that looks like SQL stays data", {"'); DELETE FROM prefs; --"}, {"'); DELETE FROM prefs; --"}, true},
+        {"nothing kept: all cleared", {}, {}, true},
+        {"a key holding the separator: refused, nothing deleted", {"Kills", "a\x1f" "b"},
+         {"Kills", "MedalsWon", "Kill", "Kills2", "'); DELETE FROM prefs; --"}, false},
+    };
+    const std::vector<std::string> keys = {"Kills", "MedalsWon", "Kill", "Kills2", "'); DELETE FROM prefs; --"};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(store->DeleteAll());
+        store->SetInt("Kills", 37);
+        store->SetString("MedalsWon", "AgYAAAAF");
+        store->SetFloat("Kill", 1.5f);
+        store->SetInt("Kills2", 2);
+        store->SetString("'); DELETE FROM prefs; --", "x");
+        EXPECT_EQ(store->DeleteAllExcept(c.keep), c.done);
+        Reopen();
+        std::vector<std::string> left;
+        for (auto& k : keys)
+            if (store->HasKey(k)) left.push_back(k);
+        EXPECT_EQ(left, c.left);
+    }
+    // The kept entries keep their types and values.
+    ASSERT_TRUE(store->DeleteAllExcept({"Kills", "MedalsWon"}));
+    EXPECT_EQ(store->GetInt("Kills", -1), 37);
+    EXPECT_EQ(store->GetString("MedalsWon"), "AgYAAAAF");
+}
+
 TEST_F(PrefsStoreTest, KeysAreDataNeverSql) {
     const std::string keys[] = {"'); DELETE FROM prefs; --", "\"quoted\"", "", "Ünïcødé ключ", std::string("nul\0in", 6)};
     for (auto& k : keys) ASSERT_TRUE(store->SetString(k, "v:" + k)) << k;

@@ -4,6 +4,9 @@
 #include "game/progress/packed_bool_array.h"
 #include "game/progress/saved_data.h"
 #include "tests/support/prefs_fixture.h"
+#include "tests/support/settings_fixture.h"
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -67,6 +70,39 @@ TEST_F(SavedDataTest, WipeKeepsOnlyKillsAndMedals) {
         EXPECT_FALSE(Prefs::HasKey(gone)) << gone;
     EXPECT_EQ(Prefs::GetInt(SavedData::kPhase, 0), 0);
     EXPECT_EQ(Prefs::GetString(SavedData::kDetail, ""), "");
+}
+
+// The wipe's writes after its clear are where a stopped program would lose the player's only
+// lasting progress. A trigger in the file refuses every write once "Phase" is gone, as if the
+// program had been killed right after the clear; the next run must still find both.
+TEST(SavedDataWipeTest, AWipeCutShortAfterItsClearKeepsKillsAndMedals) {
+    testing_support::ScopedStoreFiles files("wipe_cut");
+    Prefs::SetInt(SavedData::kKills, 37);
+    Prefs::SetInt(SavedData::kPhase, 4);
+    SavedData::WriteBoolArray(SavedData::kMedalsWon, {false, false, true, false, false, false});
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((files.dir / "prefs.db").string().c_str(), &db), SQLITE_OK);
+        char* error = nullptr;
+        int rc = sqlite3_exec(db,
+                              "CREATE TRIGGER cut BEFORE INSERT ON prefs "
+                              "WHEN NOT EXISTS (SELECT 1 FROM prefs WHERE key = 'Phase') "
+                              "BEGIN SELECT RAISE(ABORT, 'the program was stopped'); END",
+                              nullptr, nullptr, &error);
+        EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+    }
+    files.Restart();
+    MainMenu::medalsEarned = {true, true, true, false, false, false};
+
+    SavedData::WipeKeepingKillsAndMedals();
+    files.Restart();
+
+    EXPECT_EQ(Prefs::GetInt(SavedData::kKills, 0), 37);
+    EXPECT_EQ(SavedData::ReadBoolArray(SavedData::kMedalsWon), MainMenu::medalsEarned)
+        << "the medals the closing sequence awarded are written before the clear";
+    EXPECT_FALSE(Prefs::HasKey(SavedData::kPhase));
 }
 
 TEST_F(SavedDataTest, BoolArraysRoundTripThroughTheStore) {
