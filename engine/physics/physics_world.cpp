@@ -298,7 +298,13 @@ void PhysicsWorld::Impl::MakeStatic(Collider& c) {
     }
     if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     obj->setCollisionFlags(flags);
-    if (b->kind != BodyKind::Static || b->trigger) obj->setActivationState(DISABLE_DEACTIVATION);
+    if (b->kind != BodyKind::Static || b->trigger)
+        obj->setActivationState(DISABLE_DEACTIVATION);
+    else if (!b->moved)
+        // Scenery that has never moved counts as asleep, as Bullet counts a static rigid body:
+        // a body asleep on the ground then costs nothing until something wakes it, where an
+        // awake ground would have its contacts with every sleeping body found again each step.
+        obj->setActivationState(ISLAND_SLEEPING);
     obj->setCollisionShape(c.shape()->shape.get());
     obj->setWorldTransform(ColliderTransform(c));
     obj->setUserPointer(b);
@@ -501,6 +507,7 @@ void PhysicsWorld::Impl::SyncBody(Body& b, bool beforeStep) {
     if (b.kind == BodyKind::Static && !b.moved) {
         b.moved = true;
         b.colliders[0]->moved_ = true;
+        b.object->forceActivationState(ACTIVE_TAG);  // what moves meets sleeping bodies again
     }
     if (b.rigidbody) {
         btTransform pose = ToBt(t.position(), t.rotation());
