@@ -904,6 +904,10 @@ void PhysicsWorld::Impl::SyncAll(bool beforeStep) {
     snapshot.clear();
     for (auto& b : bodies) snapshot.push_back(b.get());
     deletedInPass.clear();
+    // Neighbours in the list mostly share a parent (the pieces of one bunker, one soldier's
+    // limbs), and no transform moves during the pass: the last parent's chain is read once.
+    const Transform* lastParent = nullptr;
+    uint64_t lastParentVersion = 0;
     for (Body* b : snapshot) {
         if (!deletedInPass.empty() && std::find(deletedInPass.begin(), deletedInPass.end(), b) != deletedInPass.end())
             continue;
@@ -914,7 +918,13 @@ void PhysicsWorld::Impl::SyncAll(bool beforeStep) {
             // transform itself is not read: a new parent changes its own version too.
             const Collider& c = *b->own;
             uint64_t version = b->watch.version;
-            if (b->parent) version = std::max(version, b->parent->changeCount());
+            if (b->parent) {
+                if (b->parent != lastParent) {
+                    lastParent = b->parent;
+                    lastParentVersion = lastParent->changeCount();
+                }
+                version = std::max(version, lastParentVersion);
+            }
             if (version == b->version && b->watch.layer == b->layer && c.isTrigger == c.shapeTrigger_ &&
                 c.ShapeDigest() == c.shapeDigest_)
                 continue;
