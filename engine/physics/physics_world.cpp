@@ -298,7 +298,13 @@ void PhysicsWorld::Impl::MakeStatic(Collider& c) {
     }
     if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     obj->setCollisionFlags(flags);
-    if (b->kind != BodyKind::Static || b->trigger) obj->setActivationState(DISABLE_DEACTIVATION);
+    if (b->kind != BodyKind::Static || b->trigger)
+        obj->setActivationState(DISABLE_DEACTIVATION);
+    else if (!b->moved)
+        // Scenery that has never moved counts as asleep, as Bullet counts a static rigid body:
+        // a body asleep on the ground then costs nothing until something wakes it, where an
+        // awake ground would have its contacts with every sleeping body found again each step.
+        obj->setActivationState(ISLAND_SLEEPING);
     obj->setCollisionShape(c.shape()->shape.get());
     obj->setWorldTransform(ColliderTransform(c));
     obj->setUserPointer(b);
@@ -501,6 +507,7 @@ void PhysicsWorld::Impl::SyncBody(Body& b, bool beforeStep) {
     if (b.kind == BodyKind::Static && !b.moved) {
         b.moved = true;
         b.colliders[0]->moved_ = true;
+        b.object->forceActivationState(ACTIVE_TAG);  // what moves meets sleeping bodies again
     }
     if (b.rigidbody) {
         btTransform pose = ToBt(t.position(), t.rotation());
@@ -897,6 +904,10 @@ void PhysicsWorld::Impl::SyncAll(bool beforeStep) {
     snapshot.clear();
     for (auto& b : bodies) snapshot.push_back(b.get());
     deletedInPass.clear();
+    // Neighbours in the list mostly share a parent (the pieces of one bunker, one soldier's
+    // limbs), and no transform moves during the pass: the last parent's chain is read once.
+    const Transform* lastParent = nullptr;
+    uint64_t lastParentVersion = 0;
     for (Body* b : snapshot) {
         if (!deletedInPass.empty() && std::find(deletedInPass.begin(), deletedInPass.end(), b) != deletedInPass.end())
             continue;
@@ -907,7 +918,13 @@ void PhysicsWorld::Impl::SyncAll(bool beforeStep) {
             // transform itself is not read: a new parent changes its own version too.
             const Collider& c = *b->own;
             uint64_t version = b->watch.version;
-            if (b->parent) version = std::max(version, b->parent->changeCount());
+            if (b->parent) {
+                if (b->parent != lastParent) {
+                    lastParent = b->parent;
+                    lastParentVersion = lastParent->changeCount();
+                }
+                version = std::max(version, lastParentVersion);
+            }
             if (version == b->version && b->watch.layer == b->layer && c.isTrigger == c.shapeTrigger_ &&
                 c.ShapeDigest() == c.shapeDigest_)
                 continue;

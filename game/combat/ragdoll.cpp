@@ -25,7 +25,13 @@ void Ragdoll::Update() {
         engine::Transform& t = b->transform();
         engine::Vec3 p = t.position();
         const float y = engine::Clamp(p.y, kFloatBottom, kFloatTop);
-        if (y != p.y) t.SetPosition({p.x, y, p.z});
+        if (y == p.y) continue;
+        t.SetPosition({p.x, y, p.z});
+        // Held at the surface (or the bottom) it stops going that way: a part still moving
+        // outward would be put back every frame, and each put-back wakes the whole body, which
+        // then never comes to rest.
+        const engine::Vec3 v = b->velocity();
+        if ((y < p.y && v.y > 0) || (y > p.y && v.y < 0)) b->SetVelocity({v.x, 0, v.z});
     }
 }
 

@@ -153,6 +153,33 @@ TEST_F(PhysicsTest, ABodyHittingAStaticColliderReportsTheCollisionToBoth) {
     EXPECT_NEAR(floorLog->normal.y, -1, 1e-3f);
 }
 
+// Still scenery counts as asleep, so a body asleep on it is left alone; scenery that moves, and
+// a body that strikes it, must still meet the sleeping body.
+TEST_F(PhysicsTest, ABodyAsleepOnStillSceneryIsMetBySceneryThatMovesAndWokenByABodyStrikingIt) {
+    Box("floor", {0, -0.5f, 0}, {10, 1, 10});
+    auto* door = Box("door", {3, 0.5f, 0}, {0.2f, 1, 2});
+    auto* doorLog = door->AddComponent<PhysTestCollisionLog>();
+    auto* ball = Ball("ball", {0, 0.5f, 0}, 0.5f);
+    auto* rb = ball->GetComponent<Rigidbody>();
+    PhysicsStep(200);
+    ASSERT_TRUE(rb->IsSleeping());
+    EXPECT_EQ(doorLog->enters, 0);
+
+    door->transform().SetPosition({0.55f, 0.5f, 0});  // swung into the ball
+    PhysicsStep();
+    EXPECT_EQ(doorLog->enters, 1);
+    EXPECT_EQ(doorLog->other, "ball");
+
+    door->transform().SetPosition({3, 0.5f, 0});
+    PhysicsStep(200);
+    ASSERT_TRUE(rb->IsSleeping());
+    const Vec3 rest = ball->transform().position();
+    Ball("dropped", {0.3f, 2, 0}, 0.3f);
+    PhysicsStep(30);
+    EXPECT_FALSE(rb->IsSleeping());
+    EXPECT_GT(Distance(ball->transform().position(), rest), 0.01f);
+}
+
 TEST_F(PhysicsTest, StaticCollidersThatNeverMoveDoNotPairWithStaticTriggers) {
     Box("ground", {0, -0.5f, 0}, {10, 1, 10});
     auto* volume = Box("volume", {0, 0, 0}, {4, 4, 4}, true);

@@ -166,6 +166,36 @@ TEST_F(RagdollTest, AFloatingBodyIsHeldBetweenZeroAndTwoPointThree) {
     EXPECT_FLOAT_EQ(doll->rB[1]->transform().position().x, 1);
 }
 
+// A body held at either edge of the band stops there and falls asleep, rather than pressing on
+// and being put back (and woken) every frame.
+TEST_F(RagdollTest, AFloatingBodyDrivenPastTheBandComesToRestAtItsEdge) {
+    const struct Case {
+        float y, vy, edge;
+    } cases[] = {{2.2f, 2, Ragdoll::kFloatTop}, {0.1f, -2, Ragdoll::kFloatBottom}};
+    for (const Case& c : cases) {
+        engine::Rigidbody* rb = nullptr;
+        Ragdoll* doll = nullptr;
+        {
+            engine::World::Batch batch(world);
+            engine::GameObject* root = world.CreateObject("Body");
+            doll = root->AddComponent<Ragdoll>();
+            engine::GameObject* part = world.CreateObject("Part", &root->transform());
+            part->transform().SetPosition({1, c.y, 2});
+            part->AddComponent<engine::SphereCollider>()->radius = 0.2f;
+            rb = part->AddComponent<engine::Rigidbody>();
+        }
+        Step();
+        rb->SetVelocity({0.5f, c.vy, 0});
+        StepSeconds(4);
+        EXPECT_FLOAT_EQ(rb->transform().position().y, c.edge) << c.y;
+        EXPECT_EQ(rb->velocity().y, 0) << c.y;
+        EXPECT_TRUE(rb->IsSleeping()) << c.y;
+        EXPECT_TRUE(doll->alive());
+        world.DestroySceneObjects();
+        world.FlushDestruction();
+    }
+}
+
 TEST_F(RagdollTest, AnimatedBodiesAreKinematicAndStrippedOnesLoseJointsAndBodies) {
     struct Case {
         bool animated, strip;
