@@ -549,6 +549,7 @@ void World::Frame(float realDelta) {
     RunDelayedDestroys();
     FlushDestruction();
     // 8. rendering and the GUI
+    if (beforeRender_) beforeRender_();
     for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Render(*this);
     for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Gui(*this);
     for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->EndFrame(*this);

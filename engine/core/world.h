@@ -132,6 +132,11 @@ public:
     T* FindService() const;
     void AddSubsystem(std::shared_ptr<Subsystem> s);
     const std::vector<std::shared_ptr<Subsystem>>& subsystems() const { return subsystems_; }
+    // Called at the start of step 8, before any system draws. The program begins the frame's
+    // GL work there (it clears the frame target), so that steps 0 to 7 make no GL call: a
+    // driver that waits for the previous frame before it takes new commands then waits while
+    // the game has already updated, not before.
+    void SetBeforeRender(std::function<void()> fn) { beforeRender_ = std::move(fn); }
 
     // Destroys every object not kept across loads, now. Used by scene loading.
     void DestroySceneObjects();
@@ -226,6 +231,7 @@ private:
     std::vector<PendingCall> calls_;
     std::vector<std::shared_ptr<RoutineRunner>> runners_;
     std::vector<std::shared_ptr<Subsystem>> subsystems_;
+    std::function<void()> beforeRender_;
     std::vector<std::pair<std::type_index, Subsystem*>> services_;
     std::vector<Component*> batchComponents_;
     int batchDepth_ = 0;

@@ -319,6 +319,17 @@ int App::Run() {
     }
     StartupTime("first scene read and built");
 
+    // The frame's first GL call, at the start of the render step. On llvmpipe that call waits
+    // until the driver's workers have finished shading the frame before; made at the top of
+    // the loop, the wait came before the game's update, and the two took turns. Made here,
+    // the update runs while the workers finish.
+    w.SetBeforeRender([this] {
+        if (!glContext_) return;
+        glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
+        glViewport(0, 0, target_.width, target_.height);
+        glClearColor(0.55f, 0.6f, 0.65f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    });
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     while (!quit_ && !w.quitRequested() && (options_.frames < 0 || frame_ < options_.frames)) {
@@ -333,12 +344,6 @@ int App::Run() {
         // A scripted or replayed resize: the frame target follows the screen.
         if (target_.framebuffer && (w.screen.width != target_.width || w.screen.height != target_.height))
             Resize(w.screen.width, w.screen.height);
-        if (glContext_) {
-            glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
-            glViewport(0, 0, target_.width, target_.height);
-            glClearColor(0.55f, 0.6f, 0.65f, 1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        }
         w.Frame(dt);
         ++frame_;
         if (options_.hashEvery > 0 && frame_ % options_.hashEvery == 0) {

@@ -936,9 +936,8 @@ void GLRenderer::SetSkyUniforms(ShaderProgram& p, const Frame& f) {
 
 void GLRenderer::DrawMeshes(Frame& f, RenderSystem::Stats& stats, bool skyAfterOpaque) {
     std::vector<MeshItem> opaque, blended;
-    for (Renderer* r : f.rs->renderers()) {
-        auto* mr = dynamic_cast<MeshRenderer*>(r);
-        if (!mr || !mr->isActiveAndEnabled()) continue;
+    for (MeshRenderer* mr : f.rs->meshRenderers()) {
+        if (!mr->isActiveAndEnabled()) continue;
         if (!f.cam->DrawsLayer(mr->gameObject().layer())) continue;
         std::shared_ptr<const Mesh> mesh = mr->sharedMesh();
         Mat4 model = mr->meshToWorld();
@@ -1081,9 +1080,8 @@ void GLRenderer::DrawMeshes(Frame& f, RenderSystem::Stats& stats, bool skyAfterO
 void GLRenderer::DrawWater(Frame& f, RenderSystem::Stats& stats) {
     const QualityLevel& q = QualitySettings::current();
     bool any = false;
-    for (Renderer* r : f.rs->renderers()) {
-        auto* water = dynamic_cast<Water*>(r);
-        if (!water || !water->isActiveAndEnabled() || !f.rs->Draws(*water, *f.cam)) continue;
+    for (Water* water : f.rs->waters()) {
+        if (!water->isActiveAndEnabled() || !f.rs->Draws(*water, *f.cam)) continue;
         ShaderProgram& p = waterShader_;
         if (!any) {
             any = true;
@@ -1143,9 +1141,9 @@ void GLRenderer::DrawBillboards(Frame& f, RenderSystem::Stats& stats) {
         d[13] = uv.x, d[14] = uv.y, d[15] = uv.z, d[16] = uv.w;
         items.push_back(b);
     };
-    for (Renderer* r : f.rs->renderers()) {
-        if (!r->isActiveAndEnabled()) continue;
-        if (auto* ps = dynamic_cast<ParticleSystem*>(r)) {
+    for (const RenderSystem::Billboard& source : f.rs->billboards()) {
+        if (!source.renderer->isActiveAndEnabled()) continue;
+        if (ParticleSystem* ps = source.particles) {
             const ParticleEffect* e = ps->resolvedEffect();
             if (!e || ps->particles().empty() || !f.rs->Draws(*ps, *f.cam)) continue;
             const SpriteAtlas* atlas = FindAtlas(e->atlas);
@@ -1164,7 +1162,7 @@ void GLRenderer::DrawBillboards(Frame& f, RenderSystem::Stats& stats) {
                 items.back().key = ParticleKey(part);
                 ++stats.particles;
             }
-        } else if (auto* sr = dynamic_cast<SpriteRenderer*>(r)) {
+        } else if (SpriteRenderer* sr = source.sprite) {
             const SpriteAtlas* atlas = FindAtlas(sr->sprite.atlas);
             if (!atlas || !f.rs->Draws(*sr, *f.cam) || f.LodKeep(*sr) == 0) continue;
             unsigned tex = AtlasTexture(sr->sprite.atlas);

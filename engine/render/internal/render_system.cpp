@@ -9,10 +9,12 @@
 #include "engine/render/internal/gl_renderer.h"
 #include "engine/render/light.h"
 #include "engine/render/lod_group.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/renderer.h"
 #include "engine/render/scene_environment.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/render/underwater_lens.h"
 #include "engine/render/water.h"
 
@@ -65,8 +67,8 @@ const Water* RenderSystem::UnderwaterFor(const Camera& camera) const {
         }
         return nullptr;  // a lens names this camera: only its planes count
     }
-    for (Renderer* r : renderers_)
-        if (auto* w = dynamic_cast<Water*>(r); w && w->isActiveAndEnabled() && w->IsBelowSurface(eye)) return w;
+    for (Water* w : waters_)
+        if (w->isActiveAndEnabled() && w->IsBelowSurface(eye)) return w;
     return nullptr;
 }
 
@@ -92,14 +94,23 @@ bool RenderSystem::IsVisible(const Renderer& r) const {
 }
 
 void RenderSystem::Add(Renderer* r) {
-    Insert(renderers_, r);
-    if (auto* ps = dynamic_cast<ParticleSystem*>(r)) Insert(particles_, ps);
+    for (Renderer* x : renderers_)
+        if (x == r) return;
+    renderers_.push_back(r);
+    if (auto* ps = dynamic_cast<ParticleSystem*>(r)) particles_.push_back(ps), billboards_.push_back({r, ps, nullptr});
+    else if (auto* mr = dynamic_cast<MeshRenderer*>(r)) meshes_.push_back(mr);
+    else if (auto* w = dynamic_cast<Water*>(r)) waters_.push_back(w);
+    else if (auto* sr = dynamic_cast<SpriteRenderer*>(r)) billboards_.push_back({r, nullptr, sr});
 }
 
 void RenderSystem::Remove(Renderer* r) {
     Erase(renderers_, r);
     // By address, so that it holds even once the object is no longer whole.
-    std::erase_if(particles_, [r](ParticleSystem* ps) { return static_cast<Renderer*>(ps) == r; });
+    auto same = [r](auto* x) { return static_cast<Renderer*>(x) == r; };
+    std::erase_if(particles_, same);
+    std::erase_if(meshes_, same);
+    std::erase_if(waters_, same);
+    std::erase_if(billboards_, [r](const Billboard& b) { return b.renderer == r; });
 }
 
 void RenderSystem::Animate(World&, float dt) {

@@ -21,9 +21,11 @@ namespace engine {
 
 class Camera;
 class Light;
+class MeshRenderer;
 class ParticleSystem;
 class Renderer;
 class SceneEnvironment;
+class SpriteRenderer;
 class Water;
 class GLRenderer;
 
@@ -50,6 +52,17 @@ public:
     // Every enabled camera in the order it was enabled.
     const std::vector<Camera*>& cameras() const { return cameras_; }
     const std::vector<Renderer*>& renderers() const { return renderers_; }
+    // The same renderers by what draws them, each list in the order of `renderers()`: the
+    // passes walk only their own (a cast that misses is dear, and a frame has thousands).
+    const std::vector<MeshRenderer*>& meshRenderers() const { return meshes_; }
+    const std::vector<Water*>& waters() const { return waters_; }
+    // Particle systems and sprites together, drawn by one pass: each entry is one of the two.
+    struct Billboard {
+        Renderer* renderer;
+        ParticleSystem* particles;  // or null
+        SpriteRenderer* sprite;     // or null
+    };
+    const std::vector<Billboard>& billboards() const { return billboards_; }
     Light* sun() const;
     // The world's first active SceneEnvironment, or null for the defaults.
     const SceneEnvironment* environment() const;
@@ -135,6 +148,9 @@ private:
     // The particle systems among the renderers, in the same order: the frame's simulation
     // reaches them without testing every renderer's type.
     std::vector<ParticleSystem*> particles_;
+    std::vector<MeshRenderer*> meshes_;
+    std::vector<Water*> waters_;
+    std::vector<Billboard> billboards_;
     std::vector<ParticleSystem*> simulating_;  // the frame's copy, its storage kept
     std::vector<Light*> lights_;
     std::unique_ptr<GLRenderer> gl_;

@@ -3,6 +3,9 @@
 
 #include "tests/support/world_fixture.h"
 
+#include <string>
+#include <vector>
+
 namespace {
 
 int gLateSteps = 0;
@@ -29,7 +32,30 @@ struct CoreTestMaker : engine::Subsystem {
     }
 };
 
+std::vector<std::string> gSteps;
+
+struct CoreTestRecorder : engine::Subsystem {
+    explicit CoreTestRecorder(engine::World&) {}
+    void Input(engine::World&) override { gSteps.push_back("input"); }
+    void Animate(engine::World&, float) override { gSteps.push_back("animate"); }
+    void Render(engine::World&) override { gSteps.push_back("render"); }
+    void Gui(engine::World&) override { gSteps.push_back("gui"); }
+};
+
 class SubsystemOrderTest : public testing_support::WorldTest {};
+
+// The program clears the frame target from this call: before it, the frame's drawing would be
+// wiped; at the top of the frame, the update would wait on the driver.
+TEST_F(SubsystemOrderTest, BeforeRenderRunsOncePerFrameBetweenTheUpdateAndTheDrawing) {
+    gSteps.clear();
+    world.Service<CoreTestRecorder>();
+    world.SetBeforeRender([] { gSteps.push_back("before render"); });
+    Step(2);
+    const std::vector<std::string> frame = {"input", "animate", "before render", "render", "gui"};
+    std::vector<std::string> two = frame;
+    two.insert(two.end(), frame.begin(), frame.end());
+    EXPECT_EQ(gSteps, two);
+}
 
 TEST_F(SubsystemOrderTest, ASystemMadeDuringAStepJoinsTheFrame) {
     gLateSteps = 0;

@@ -1,0 +1,91 @@
+// The render system's lists of renderers by pass: each enabled renderer on an active object is
+// in exactly the list of the pass that draws it, in the order of the list of all renderers,
+// and leaves it when it is disabled, deactivated or destroyed (a pass would otherwise read a
+// freed component).
+
+#include "engine/render/internal/render_system.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/water.h"
+#include "tests/support/world_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace engine;
+
+class RenderListsTest : public testing_support::WorldTest {
+protected:
+    template <class T>
+    T* Make(const char* name) {
+        return world.CreateObject(name)->AddComponent<T>();
+    }
+
+    // Each pass's list as object names, and the list of all renderers kept to the renderers
+    // those lists hold, so that the relative order can be compared.
+    struct Lists {
+        std::vector<std::string> meshes, waters, billboards, all;
+    };
+    Lists Read() {
+        const RenderSystem& rs = world.Service<RenderSystem>();
+        Lists l;
+        for (MeshRenderer* m : rs.meshRenderers()) l.meshes.push_back(m->gameObject().name());
+        for (Water* w : rs.waters()) l.waters.push_back(w->gameObject().name());
+        for (const RenderSystem::Billboard& b : rs.billboards()) {
+            // Exactly one of the two, and the one the renderer is.
+            EXPECT_NE(b.particles == nullptr, b.sprite == nullptr) << b.renderer->gameObject().name();
+            EXPECT_EQ(b.particles ? static_cast<Renderer*>(b.particles) : static_cast<Renderer*>(b.sprite), b.renderer);
+            l.billboards.push_back(b.renderer->gameObject().name());
+        }
+        for (Renderer* r : rs.renderers()) l.all.push_back(r->gameObject().name());
+        return l;
+    }
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(RenderListsTest, EachRendererIsInItsPassListInEnablingOrder) {
+    MeshRenderer* first = Make<MeshRenderer>("mesh 1");
+    Make<Water>("sea");
+    SpriteRenderer* sprite = Make<SpriteRenderer>("sprite");
+    ParticleSystem* smoke = Make<ParticleSystem>("smoke");
+    Make<MeshRenderer>("mesh 2");
+
+    Lists l = Read();
+    EXPECT_EQ(l.meshes, (Names{"mesh 1", "mesh 2"}));
+    EXPECT_EQ(l.waters, (Names{"sea"}));
+    EXPECT_EQ(l.billboards, (Names{"sprite", "smoke"}));
+    EXPECT_EQ(l.all, (Names{"mesh 1", "sea", "sprite", "smoke", "mesh 2"}));
+
+    // Enabled again, a renderer goes to the end of both its list and the list of all.
+    first->SetEnabled(false);
+    sprite->gameObject().SetActive(false);
+    l = Read();
+    EXPECT_EQ(l.meshes, (Names{"mesh 2"}));
+    EXPECT_EQ(l.billboards, (Names{"smoke"}));
+    first->SetEnabled(true);
+    sprite->gameObject().SetActive(true);
+    l = Read();
+    EXPECT_EQ(l.meshes, (Names{"mesh 2", "mesh 1"}));
+    EXPECT_EQ(l.billboards, (Names{"smoke", "sprite"}));
+    EXPECT_EQ(l.all, (Names{"sea", "smoke", "mesh 2", "mesh 1", "sprite"}));
+
+    // Enabling an enabled renderer again lists it once.
+    first->SetEnabled(true);
+    EXPECT_EQ(Read().meshes, (Names{"mesh 2", "mesh 1"}));
+
+    world.Destroy(&smoke->gameObject());
+    world.Destroy(&first->gameObject());
+    Step();
+    l = Read();
+    EXPECT_EQ(l.meshes, (Names{"mesh 2"}));
+    EXPECT_EQ(l.billboards, (Names{"sprite"}));
+    EXPECT_EQ(l.all, (Names{"sea", "mesh 2", "sprite"}));
+}
+
+}  // namespace
