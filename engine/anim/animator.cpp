@@ -228,7 +228,7 @@ void Animator::EnterState(int index, float normalizedTime) const {
                            gameObject().path());
             continue;
         }
-        bindings_.push_back({Ref<Transform>(t), &track});
+        bindings_.push_back({Ref<Transform>(t), &track, 0, 0});
     }
 }
 
@@ -321,11 +321,13 @@ void Animator::ApplyPose() {
     if (!s || !s->clip) return;
     float length = s->clip->length;
     float t = static_cast<float>(StateLoops() ? std::fmod(time_, static_cast<double>(length)) : time_);
-    for (const Binding& b : bindings_) {
+    for (Binding& b : bindings_) {
         Transform* target = b.target.get();
         if (!target) continue;
-        if (!b.track->position.empty()) target->SetLocalPosition(AnimationClip::Sample(b.track->position, t));
-        if (!b.track->rotation.empty()) target->SetLocalRotation(AnimationClip::Sample(b.track->rotation, t));
+        if (!b.track->position.empty())
+            target->SetLocalPosition(AnimationClip::Sample(b.track->position, t, b.positionKey));
+        if (!b.track->rotation.empty())
+            target->SetLocalRotation(AnimationClip::Sample(b.track->rotation, t, b.rotationKey));
     }
 }
 
