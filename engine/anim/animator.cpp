@@ -112,18 +112,19 @@ Animator::Value* Animator::Find(std::string_view name, AnimatorParameterType typ
     EnsureInstalled();
     const AnimatorController* c = installed_.get();
     int i = c ? c->FindParameter(name) : -1;
-    std::string who = c ? "controller " + c->name : "no controller";
+    // Built only for a message: parameters are set by name from every soldier, every frame.
+    auto who = [c] { return c ? "controller " + c->name : std::string("no controller"); };
     if (i < 0) {
         ReportOnce("param:" + (c ? c->name : std::string()) + ":" + std::string(name),
                    std::string(verb) + " \"" + std::string(name) + "\" on " + gameObject().path() +
-                       ": " + who + " has no such parameter");
+                       ": " + who() + " has no such parameter");
         return nullptr;
     }
     AnimatorParameterType actual = c->parameters[static_cast<size_t>(i)].type;
     if (actual != type) {
         ReportOnce("type:" + c->name + ":" + std::string(name),
                    std::string(verb) + " \"" + std::string(name) + "\" on " + gameObject().path() +
-                       ": in " + who + " it is a parameter of another type");
+                       ": in " + who() + " it is a parameter of another type");
         return nullptr;
     }
     return &values_[static_cast<size_t>(i)];
