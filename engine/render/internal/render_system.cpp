@@ -92,12 +92,14 @@ bool RenderSystem::IsVisible(const Renderer& r) const {
 }
 
 void RenderSystem::Add(Renderer* r) {
-    Insert(renderers_, r);
-    if (auto* ps = dynamic_cast<ParticleSystem*>(r)) Insert(particles_, ps);
+    if (!enrolled_.insert(r).second) return;
+    renderers_.push_back(r);
+    if (auto* ps = dynamic_cast<ParticleSystem*>(r)) particles_.push_back(ps);
 }
 
 void RenderSystem::Remove(Renderer* r) {
-    Erase(renderers_, r);
+    if (!enrolled_.erase(r)) return;
+    renderers_.erase(std::find(renderers_.begin(), renderers_.end(), r));
     // By address, so that it holds even once the object is no longer whole.
     std::erase_if(particles_, [r](ParticleSystem* ps) { return static_cast<Renderer*>(ps) == r; });
 }
