@@ -51,6 +51,17 @@ size_t KeyBefore(const std::vector<Key>& keys, float time) {
     return it == keys.begin() ? 0 : static_cast<size_t>(it - keys.begin()) - 1;
 }
 
+// KeyBefore, trying `hint` and the key after it before searching.
+template <class Key>
+size_t KeyBefore(const std::vector<Key>& keys, float time, size_t hint) {
+    size_t n = keys.size();
+    for (size_t i = hint; i < n && i <= hint + 1; ++i) {
+        if (!(keys[i].time <= time)) break;
+        if (i + 1 == n || time < keys[i + 1].time) return i;
+    }
+    return KeyBefore(keys, time);
+}
+
 template <class Key>
 float Fraction(const Key& a, const Key& b, float time) {
     float span = b.time - a.time;
@@ -91,15 +102,25 @@ bool AnimationClip::OnLoaded(std::string& error) {
 }
 
 Vec3 AnimationClip::Sample(const std::vector<PositionKey>& keys, float time) {
+    size_t hint = 0;
+    return Sample(keys, time, hint);
+}
+
+Quat AnimationClip::Sample(const std::vector<RotationKey>& keys, float time) {
+    size_t hint = 0;
+    return Sample(keys, time, hint);
+}
+
+Vec3 AnimationClip::Sample(const std::vector<PositionKey>& keys, float time, size_t& hint) {
     if (keys.empty()) return Vec3(0);
-    size_t i = KeyBefore(keys, time);
+    size_t i = hint = KeyBefore(keys, time, hint);
     if (i + 1 >= keys.size() || time <= keys[i].time) return keys[i].value;
     return Lerp(keys[i].value, keys[i + 1].value, Fraction(keys[i], keys[i + 1], time));
 }
 
-Quat AnimationClip::Sample(const std::vector<RotationKey>& keys, float time) {
+Quat AnimationClip::Sample(const std::vector<RotationKey>& keys, float time, size_t& hint) {
     if (keys.empty()) return Identity();
-    size_t i = KeyBefore(keys, time);
+    size_t i = hint = KeyBefore(keys, time, hint);
     if (i + 1 >= keys.size() || time <= keys[i].time) return keys[i].value;
     return Slerp(keys[i].value, keys[i + 1].value, Fraction(keys[i], keys[i + 1], time));
 }

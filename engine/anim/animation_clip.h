@@ -64,6 +64,11 @@ public:
     // the last, linear (position) and spherical (rotation) in between.
     static Vec3 Sample(const std::vector<PositionKey>& keys, float time);
     static Quat Sample(const std::vector<RotationKey>& keys, float time);
+    // The same, with the key search starting from `hint`, the key the last call found, which
+    // is left at the key found now. Playback moves forward a key at a time, so the search
+    // mostly ends where it starts; any hint gives the same pose.
+    static Vec3 Sample(const std::vector<PositionKey>& keys, float time, size_t& hint);
+    static Quat Sample(const std::vector<RotationKey>& keys, float time, size_t& hint);
 };
 using AnimationClipRef = AssetRef<AnimationClip>;
 

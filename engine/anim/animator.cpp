@@ -112,18 +112,19 @@ Animator::Value* Animator::Find(std::string_view name, AnimatorParameterType typ
     EnsureInstalled();
     const AnimatorController* c = installed_.get();
     int i = c ? c->FindParameter(name) : -1;
-    std::string who = c ? "controller " + c->name : "no controller";
+    // Built only for a message: parameters are set by name from every soldier, every frame.
+    auto who = [c] { return c ? "controller " + c->name : std::string("no controller"); };
     if (i < 0) {
         ReportOnce("param:" + (c ? c->name : std::string()) + ":" + std::string(name),
                    std::string(verb) + " \"" + std::string(name) + "\" on " + gameObject().path() +
-                       ": " + who + " has no such parameter");
+                       ": " + who() + " has no such parameter");
         return nullptr;
     }
     AnimatorParameterType actual = c->parameters[static_cast<size_t>(i)].type;
     if (actual != type) {
         ReportOnce("type:" + c->name + ":" + std::string(name),
                    std::string(verb) + " \"" + std::string(name) + "\" on " + gameObject().path() +
-                       ": in " + who + " it is a parameter of another type");
+                       ": in " + who() + " it is a parameter of another type");
         return nullptr;
     }
     return &values_[static_cast<size_t>(i)];
@@ -228,7 +229,7 @@ void Animator::EnterState(int index, float normalizedTime) const {
                            gameObject().path());
             continue;
         }
-        bindings_.push_back({Ref<Transform>(t), &track});
+        bindings_.push_back({Ref<Transform>(t), &track, 0, 0});
     }
 }
 
@@ -321,11 +322,13 @@ void Animator::ApplyPose() {
     if (!s || !s->clip) return;
     float length = s->clip->length;
     float t = static_cast<float>(StateLoops() ? std::fmod(time_, static_cast<double>(length)) : time_);
-    for (const Binding& b : bindings_) {
+    for (Binding& b : bindings_) {
         Transform* target = b.target.get();
         if (!target) continue;
-        if (!b.track->position.empty()) target->SetLocalPosition(AnimationClip::Sample(b.track->position, t));
-        if (!b.track->rotation.empty()) target->SetLocalRotation(AnimationClip::Sample(b.track->rotation, t));
+        if (!b.track->position.empty())
+            target->SetLocalPosition(AnimationClip::Sample(b.track->position, t, b.positionKey));
+        if (!b.track->rotation.empty())
+            target->SetLocalRotation(AnimationClip::Sample(b.track->rotation, t, b.rotationKey));
     }
 }
 

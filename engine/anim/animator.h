@@ -75,6 +75,8 @@ private:
     struct Binding {
         Ref<Transform> target;
         const AnimationTrack* track = nullptr;
+        size_t positionKey = 0;  // the keys the last pose was sampled at
+        size_t rotationKey = 0;
     };
 
     void EnsureInstalled() const;

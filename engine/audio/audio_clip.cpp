@@ -341,10 +341,18 @@ std::string BakedBytes(uint64_t key, int rate, const std::vector<int16_t>& sampl
     return b;
 }
 
+// In one read of the file's size: a character at a time, the baked sounds (a few MiB) cost
+// more to read than to check.
 std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return {};
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    if (size < 0 || !in) return {};
+    std::string b(static_cast<size_t>(size), '\0');
+    in.read(b.data(), size);
+    b.resize(static_cast<size_t>(in.gcount()));  // a file cut short meanwhile gives what it held
+    return b;
 }
 
 // The samples baked for `key`: false when there is no file, or (with `problem`) a damaged one.

@@ -94,8 +94,7 @@ bool RenderSystem::IsVisible(const Renderer& r) const {
 }
 
 void RenderSystem::Add(Renderer* r) {
-    for (Renderer* x : renderers_)
-        if (x == r) return;
+    if (!enrolled_.insert(r).second) return;
     renderers_.push_back(r);
     if (auto* ps = dynamic_cast<ParticleSystem*>(r)) particles_.push_back(ps), billboards_.push_back({r, ps, nullptr});
     else if (auto* mr = dynamic_cast<MeshRenderer*>(r)) meshes_.push_back(mr);
@@ -104,7 +103,8 @@ void RenderSystem::Add(Renderer* r) {
 }
 
 void RenderSystem::Remove(Renderer* r) {
-    Erase(renderers_, r);
+    if (!enrolled_.erase(r)) return;
+    renderers_.erase(std::find(renderers_.begin(), renderers_.end(), r));
     // By address, so that it holds even once the object is no longer whole.
     auto same = [r](auto* x) { return static_cast<Renderer*>(x) == r; };
     std::erase_if(particles_, same);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -145,6 +146,9 @@ private:
     World& world_;
     std::vector<Camera*> cameras_;
     std::vector<Renderer*> renderers_;
+    // The same renderers, for the test of membership: a scene enables thousands, and a
+    // search of the list for each made loading quadratic.
+    std::unordered_set<const Renderer*> enrolled_;
     // The particle systems among the renderers, in the same order: the frame's simulation
     // reaches them without testing every renderer's type.
     std::vector<ParticleSystem*> particles_;

@@ -231,4 +231,30 @@ TEST_F(AnimatorTest, KeysAreSampledBetweenAndBeyondTheirTimes) {
         EXPECT_FLOAT_EQ(engine::AnimationClip::Sample(keys, r.time).x, r.x) << "at " << r.time;
 }
 
+// The animator keeps the key it sampled last and starts the next search there: a stale hint
+// (a looping clip wrapping round, a jump back, a step of two keys at one time) must still find
+// the key a search from scratch finds.
+TEST_F(AnimatorTest, AKeyHintNeverChangesTheSample) {
+    std::vector<engine::PositionKey> keys = {{0, engine::Vec3(0)},
+                                             {1, engine::Vec3(10, 0, 0)},
+                                             {1, engine::Vec3(20, 0, 0)},
+                                             {2, engine::Vec3(30, 0, 0)},
+                                             {4, engine::Vec3(50, 0, 0)}};
+    std::vector<engine::RotationKey> turns = {{0, engine::Quat(1, 0, 0, 0)},
+                                              {1, engine::Euler(engine::Vec3(0, 90, 0))},
+                                              {3, engine::Euler(engine::Vec3(0, 180, 0))}};
+    const float times[] = {-1, 0, 0.5f, 0.999f, 1, 1.5f, 2, 3, 4, 9, 0.25f, 3.5f, 1};
+    for (size_t start = 0; start <= keys.size() + 1; ++start) {
+        size_t hint = start;
+        size_t turnHint = start;
+        for (float t : times) {
+            EXPECT_EQ(engine::AnimationClip::Sample(keys, t, hint), engine::AnimationClip::Sample(keys, t))
+                << "at " << t << ", hint first " << start;
+            engine::Quat hinted = engine::AnimationClip::Sample(turns, t, turnHint);
+            engine::Quat fresh = engine::AnimationClip::Sample(turns, t);
+            EXPECT_TRUE(hinted == fresh) << "at " << t << ", hint first " << start;
+        }
+    }
+}
+
 }  // namespace
