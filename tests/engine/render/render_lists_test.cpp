@@ -1,7 +1,7 @@
 // The render system's lists of renderers by pass: each enabled renderer on an active object is
 // in exactly the list of the pass that draws it, in the order of the list of all renderers,
 // and leaves it when it is disabled, deactivated or destroyed (a pass would otherwise read a
-// freed component).
+// freed component); adding one twice or removing one twice changes no list.
 
 #include "engine/render/internal/render_system.h"
 #include "engine/render/mesh_renderer.h"
@@ -86,6 +86,30 @@ TEST_F(RenderListsTest, EachRendererIsInItsPassListInEnablingOrder) {
     EXPECT_EQ(l.meshes, (Names{"mesh 2"}));
     EXPECT_EQ(l.billboards, (Names{"sprite"}));
     EXPECT_EQ(l.all, (Names{"sea", "mesh 2", "sprite"}));
+}
+
+TEST_F(RenderListsTest, AddingTwiceOrRemovingTwiceChangesNoList) {
+    MeshRenderer* mesh = Make<MeshRenderer>("mesh");
+    ParticleSystem* smoke = Make<ParticleSystem>("smoke");
+    Make<SpriteRenderer>("sprite");
+    RenderSystem& rs = world.Service<RenderSystem>();
+
+    rs.Add(mesh);
+    rs.Add(smoke);
+    Lists l = Read();
+    EXPECT_EQ(l.all, (Names{"mesh", "smoke", "sprite"})) << "added twice: kept once, in place";
+    EXPECT_EQ(l.meshes, (Names{"mesh"}));
+    EXPECT_EQ(l.billboards, (Names{"smoke", "sprite"}));
+
+    smoke->SetEnabled(false);
+    rs.Remove(smoke);
+    l = Read();
+    EXPECT_EQ(l.all, (Names{"mesh", "sprite"})) << "removed twice";
+    EXPECT_EQ(l.billboards, (Names{"sprite"}));
+    smoke->SetEnabled(true);
+    l = Read();
+    EXPECT_EQ(l.all, (Names{"mesh", "sprite", "smoke"}));
+    EXPECT_EQ(l.billboards, (Names{"sprite", "smoke"}));
 }
 
 }  // namespace
