@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,24 @@ namespace testing_support {
 GameRun RunGame(const std::vector<std::string>& args, const std::vector<std::string>& env,
                 int timeoutSeconds) {
     GameRun run;
+    // Everything the child needs is made before the fork: a test process may have threads (a
+    // worker pool, a loading thread), and one of them holding the allocator's lock at the fork
+    // would leave a child that allocates waiting on that lock for ever.
+    std::string exe = LANDFALL_EXE;
+    std::vector<std::string> argStrings = args, envStrings = env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        const bool replaced = std::any_of(env.begin(), env.end(), [&](const std::string& mine) {
+            return mine.compare(0, name.size() + 1, name + "=") == 0;
+        });
+        if (!replaced) envStrings.push_back(entry);
+    }
+    std::vector<char*> argv{exe.data()}, envp;
+    for (auto& a : argStrings) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : envStrings) envp.push_back(e.data());
+    envp.push_back(nullptr);
     int pipefd[2];
     if (pipe(pipefd) != 0) return run;
     pid_t pid = fork();
@@ -28,14 +47,7 @@ GameRun RunGame(const std::vector<std::string>& args, const std::vector<std::str
         dup2(pipefd[1], STDERR_FILENO);
         close(pipefd[0]);
         close(pipefd[1]);
-        for (const auto& e : env) putenv(strdup(e.c_str()));
-        std::vector<char*> argv;
-        std::string exe = LANDFALL_EXE;
-        argv.push_back(exe.data());
-        std::vector<std::string> copy = args;
-        for (auto& a : copy) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(exe.c_str(), argv.data());
+        execve(exe.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     close(pipefd[1]);

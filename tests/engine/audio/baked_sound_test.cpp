@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 namespace {
 
@@ -41,7 +42,9 @@ std::string Bytes(const fs::path& p) {
 class BakedSoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = ::testing::TempDir() + "baked_sound_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        // The process id keeps this run apart from the same test running in another build tree.
+        dir = ::testing::TempDir() + "baked_sound_" + std::to_string(::getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir);
         engine::DataCache::SetDirectory("-");
     }

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 #include <yaml-cpp/exceptions.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -185,9 +187,12 @@ TEST_P(BadFileTest, IsRefusedWithItsPositionPathAndExpectation) {
 // The same texts read back from trees cached for them: not a character of the message changes.
 // A text the YAML parser refuses has no tree, and is parsed (and refused) as before.
 TEST_P(BadFileTest, IsRefusedTheSameWayFromItsCachedTree) {
-    // One folder per case: ctest runs the cases side by side.
-    const std::string dir = ::testing::TempDir() + "bad_files_cache_" +
-                            ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    // One folder per case and process: ctest runs the cases side by side, and another build
+    // tree may be running the same case. The case's name ("Name/3") is flattened so that the
+    // whole folder goes at the end.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    const std::string dir = ::testing::TempDir() + "bad_files_cache_" + std::to_string(::getpid()) + "_" + name;
     std::filesystem::remove_all(dir);
     const std::string text = GetParam().text;
     engine::DataDocument doc;

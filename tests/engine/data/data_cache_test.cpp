@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <unistd.h>
 
 namespace {
 
@@ -51,7 +52,9 @@ void ExpectSameTree(const DataNode& a, const DataNode& b, const std::string& whe
 class DataCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = ::testing::TempDir() + "data_cache_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        // The process id keeps this run apart from the same test running in another build tree.
+        dir = ::testing::TempDir() + "data_cache_" + std::to_string(::getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir);
     }
     void TearDown() override {

@@ -37,10 +37,13 @@ namespace fs = std::filesystem;
     }
 }
 
+// Opened for writing, as the next start opens it: a writer killed mid-transaction leaves a
+// journal or a log that the first connection rolls back or replays, and a read-only one cannot.
 std::string IntegrityCheck(const std::string& path) {
     sqlite3* db = nullptr;
     std::string result = "cannot open";
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    char* msg = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
         result.clear();
         sqlite3_exec(
             db, "PRAGMA integrity_check",
@@ -48,7 +51,9 @@ std::string IntegrityCheck(const std::string& path) {
                 if (n > 0 && v[0]) *static_cast<std::string*>(out) += v[0];
                 return 0;
             },
-            &result, nullptr);
+            &result, &msg);
+        if (msg) result = std::string("error: ") + msg;
+        sqlite3_free(msg);
     }
     sqlite3_close(db);
     return result;
@@ -87,7 +92,11 @@ TEST(PrefsCrash, KilledWritersLoseNoReportedWriteAndNeverDamageTheFile) {
         for (std::string l; std::getline(lines, l);) last = std::stoi(l);
         reported.push_back(last);
 
-        ASSERT_EQ(IntegrityCheck(path), "ok") << "after round " << round;
+        // A writer killed before it got to run has made no file, and has reported nothing.
+        if (fs::exists(path))
+            ASSERT_EQ(IntegrityCheck(path), "ok") << "after round " << round;
+        else
+            ASSERT_EQ(last, -1) << "a write was reported but there is no file, after round " << round;
         std::string error;
         auto store = engine::PrefsStore::Open(path, error);
         ASSERT_TRUE(store) << error;

@@ -221,11 +221,12 @@ TEST_F(FadeGUITest, TheLoadingWordCyclesFromTheFirstCall) {
 // A scene read on the loading thread that stops at `progress` until the test lets it finish.
 class HeldSource : public engine::SceneSource {
 public:
-    std::promise<void> release;
+    std::promise<void> release, reported;
     std::shared_future<void> released = release.get_future().share();
     std::shared_ptr<engine::PreparedScene> Prepare(const std::string& name, std::string&,
                                                    std::atomic<float>& progress) override {
         progress = 0.45f;
+        reported.set_value();
         released.wait();
         auto s = std::make_shared<engine::PreparedScene>();
         s->name = name;
@@ -246,11 +247,13 @@ TEST_F(FadeGUITest, TheBarFollowsTheLoadAndIsDrawnFullWhenTheHeldLoadIsReady) {
     engine::Ref<FadeGUI> ref(o);
     o->StartLoading("Next");
     StepSeconds(0.3f);
-    // The loading thread reports its progress when it gets to run.
-    for (int i = 0; i < 500 && o->loadBarProg == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        Step();
+    // The loading thread reports its progress when it gets to run, however loaded the machine:
+    // the frame after that shows it. The limit only keeps a load that never starts from hanging.
+    if (source->reported.get_future().wait_for(std::chrono::minutes(2)) != std::future_status::ready) {
+        source->release.set_value();
+        FAIL() << "the loading thread never started the read";
     }
+    Step();
     EXPECT_TRUE(o->loading);
     ASSERT_NE(Item("LoadingFill"), nullptr);
     EXPECT_FLOAT_EQ(o->loadBarLength, 1280 / 1.5f);
@@ -260,7 +263,8 @@ TEST_F(FadeGUITest, TheBarFollowsTheLoadAndIsDrawnFullWhenTheHeldLoadIsReady) {
     EXPECT_EQ(Item("Black")->tint.a, 1);
     EXPECT_NE(Item(o->loadingWords[static_cast<size_t>(o->loadingInt)]), nullptr);
     source->release.set_value();
-    for (int i = 0; i < 500 && ref && o->loadBarProg < o->loadBarLength; ++i) {
+    // The thread still has to return the read scene: frames until a frame has taken it over.
+    for (int i = 0; i < 20000 && ref && o->loadBarProg < o->loadBarLength; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         Step();
     }
