@@ -537,7 +537,7 @@ struct GLRenderer::Frame {
     // How much of a renderer its LOD group lets through: 1 all, 0 none, a positive share
     // for the entry fading out, a negative one for the entry fading in.
     float LodKeep(const Renderer& r) {
-        const LODGroup* g = r.GetComponentInParent<LODGroup>();
+        const LODGroup* g = r.lodGroup();
         if (!g || !g->isActiveAndEnabled() || !g->Lists(r)) return 1;
         auto it = lod.find(g);
         if (it == lod.end()) it = lod.emplace(g, g->Select(*cam)).first;

@@ -75,14 +75,14 @@ const Water* RenderSystem::UnderwaterFor(const Camera& camera) const {
 bool RenderSystem::IsVisibleTo(const Renderer& r, const Camera& camera) const {
     if (!camera.DrawsLayer(r.gameObject().layer())) return false;
     if (!camera.SeesBounds(r.bounds())) return false;
-    const LODGroup* group = r.GetComponentInParent<LODGroup>();
+    const LODGroup* group = r.lodGroup();
     return !group || !group->isActiveAndEnabled() || group->Shows(camera, r);
 }
 
 bool RenderSystem::Draws(const Renderer& r, const Camera& camera) const {
     if (culling_) return IsVisibleTo(r, camera);
     if (!camera.DrawsLayer(r.gameObject().layer())) return false;
-    const LODGroup* group = r.GetComponentInParent<LODGroup>();
+    const LODGroup* group = r.lodGroup();
     return !group || !group->isActiveAndEnabled() || group->Shows(camera, r);
 }
 
