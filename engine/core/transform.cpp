@@ -9,6 +9,7 @@ namespace engine {
 
 namespace {
 uint64_t gTransformVersion = 0;
+uint64_t gLineageVersion = 0;
 
 Vec3 SafeDivide(Vec3 v, Vec3 s) {
     auto d = [](float a, float b) { return std::abs(b) < 1e-12f ? 0.0f : a / b; };
@@ -151,6 +152,16 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Detach();
     parent_ = newParent;
     if (newParent) newParent->children_.push_back(this);
+    // A new parent changes the chain above every descendant too; reparenting is rare enough
+    // that the walk down costs less than a walk up from each reader every frame.
+    const uint64_t lineage = ++gLineageVersion;
+    std::vector<Transform*> below{this};
+    while (!below.empty()) {
+        Transform* t = below.back();
+        below.pop_back();
+        t->lineage_ = lineage;
+        below.insert(below.end(), t->children_.begin(), t->children_.end());
+    }
     if (worldPositionStays) {
         localPosition_ = parent_ ? parent_->InverseTransformPoint(wp) : wp;
         localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * wr) : wr;

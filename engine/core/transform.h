@@ -77,6 +77,9 @@ public:
     // Starts and stops keeping `w` up to date (see TransformWatch).
     void AddWatch(TransformWatch& w);
     void RemoveWatch(TransformWatch& w);
+    // Changes whenever this transform or any ancestor takes another parent (and only then), so
+    // that what was found by walking up the parents can be kept until the chain is different.
+    uint64_t lineageVersion() const { return lineage_; }
 
     ~Transform() override;
 
@@ -92,6 +95,7 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t version_ = 0;
+    uint64_t lineage_ = 0;
     std::vector<TransformWatch*> watches_;
 };
 

@@ -63,7 +63,20 @@ public:
     bool EntryLists(int index, const Renderer& renderer) const;
     Vec3 worldReferencePoint() const;
 
+    // Changes whenever a group is made or destroyed anywhere, so that a renderer's remembered
+    // group (Renderer::lodGroup) is looked up again.
+    static uint64_t generation() { return generation_; }
+
 private:
+    // Counts each group's making and its end, copies included.
+    struct Census {
+        Census() { ++generation_; }
+        Census(const Census&) { ++generation_; }
+        Census& operator=(const Census&) { return *this; }
+        ~Census() { ++generation_; }
+    };
+    static inline uint64_t generation_ = 0;
+    Census census_;
     Vec3 localReferencePoint_{0};
     int forced_ = -1;
 };

@@ -48,8 +48,29 @@ std::shared_ptr<const Mesh> MeshRenderer::sharedMesh() const {
     return primitives::Box();
 }
 
-Mat4 MeshRenderer::meshToWorld() const {
-    return transform().localToWorldMatrix() * TRS(vec::zero, Identity(), MeshScale(mesh, size));
+const MeshRenderer::Placement& MeshRenderer::Placed() const {
+    Placement& p = placement_;
+    const uint64_t version = transform().changeCount();
+    if (!p.known || p.version != version || p.kind != mesh || p.size != size) {
+        p.toWorld = transform().localToWorldMatrix() * TRS(vec::zero, Identity(), MeshScale(mesh, size));
+        p.version = version;
+        p.kind = mesh;
+        p.size = size;
+        p.known = true;
+        p.normalKnown = false;
+    }
+    return p;
+}
+
+const Mat4& MeshRenderer::meshToWorld() const { return Placed().toWorld; }
+
+const glm::mat3& MeshRenderer::normalToWorld() const {
+    const Placement& p = Placed();
+    if (!p.normalKnown) {
+        placement_.normal = glm::transpose(glm::inverse(glm::mat3(p.toWorld)));
+        placement_.normalKnown = true;
+    }
+    return p.normal;
 }
 
 Bounds MeshRenderer::WorldBounds(const Bounds& local, const Mat4& toWorld) {

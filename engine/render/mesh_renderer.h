@@ -32,8 +32,12 @@ public:
     static Bounds WorldBounds(const Bounds& local, const Mat4& toWorld);
     // The primitive's unit mesh (or the built terrain), rebuilt when its fields change.
     std::shared_ptr<const Mesh> sharedMesh() const;
-    // Object space to world, with `size` applied.
-    Mat4 meshToWorld() const;
+    // Object space to world, with `size` applied. Kept while neither the transform (or an
+    // ancestor), `mesh` nor `size` changes: most of the scenery stands still, and the passes
+    // ask for every renderer every frame.
+    const Mat4& meshToWorld() const;
+    // The inverse transpose of meshToWorld's upper 3×3: what carries normals to world space.
+    const glm::mat3& normalToWorld() const;
     // What to draw of `mesh` for an object of world box `world` seen by `camera` in a view
     // `viewHeight` pixels tall: a round primitive's coarse twin (primitives::Coarse) while the
     // box is under kCoarseBelowPixels across on the screen, else `mesh` itself.
@@ -46,6 +50,21 @@ public:
     float SampleHeight(float x, float z) const;
 
 private:
+    // The matrices of the last pose asked for; not a field, so a copy works out its own.
+    struct Placement {
+        Placement() = default;
+        Placement(const Placement&) {}
+        Placement& operator=(const Placement&) { return *this; }
+        Mat4 toWorld{1};
+        glm::mat3 normal{1};
+        uint64_t version = 0;
+        PrimitiveType kind = PrimitiveType::Box;
+        Vec3 size{0};
+        bool known = false;
+        bool normalKnown = false;
+    };
+    const Placement& Placed() const;
+    mutable Placement placement_;
     mutable std::shared_ptr<const Mesh> terrain_;
     mutable size_t terrainKey_ = 0;
 };

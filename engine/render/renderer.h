@@ -5,6 +5,8 @@
 
 namespace engine {
 
+class LODGroup;
+
 class Renderer : public Component {
     COMPONENT(Renderer)
 public:
@@ -17,8 +19,25 @@ public:
     // it is the same with or without a window and already right in the first frame.
     bool isVisible() const;
 
+    // The LOD group on its object or the nearest ancestor's, or null: found once and kept until
+    // the chain of parents changes or a group is made or destroyed (the passes ask every frame).
+    const LODGroup* lodGroup() const;
+
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    // Not a field of the class: copies of a renderer look their own group up.
+    struct LodCache {
+        LodCache() = default;
+        LodCache(const LodCache&) {}
+        LodCache& operator=(const LodCache&) { return *this; }
+        const LODGroup* group = nullptr;
+        uint64_t lineage = 0;
+        uint64_t generation = 0;
+        bool known = false;
+    };
+    mutable LodCache lod_;
 };
 
 }  // namespace engine

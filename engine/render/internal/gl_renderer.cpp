@@ -537,7 +537,7 @@ struct GLRenderer::Frame {
     // How much of a renderer its LOD group lets through: 1 all, 0 none, a positive share
     // for the entry fading out, a negative one for the entry fading in.
     float LodKeep(const Renderer& r) {
-        const LODGroup* g = r.GetComponentInParent<LODGroup>();
+        const LODGroup* g = r.lodGroup();
         if (!g || !g->isActiveAndEnabled() || !g->Lists(r)) return 1;
         auto it = lod.find(g);
         if (it == lod.end()) it = lod.emplace(g, g->Select(*cam)).first;
@@ -940,7 +940,7 @@ void GLRenderer::DrawMeshes(Frame& f, RenderSystem::Stats& stats, bool skyAfterO
         if (!mr->isActiveAndEnabled()) continue;
         if (!f.cam->DrawsLayer(mr->gameObject().layer())) continue;
         std::shared_ptr<const Mesh> mesh = mr->sharedMesh();
-        Mat4 model = mr->meshToWorld();
+        const Mat4& model = mr->meshToWorld();
         Bounds b = MeshRenderer::WorldBounds(mesh->bounds, model);
         if (f.rs->culling() && !f.frustum.Intersects(b)) continue;
         float keep = f.LodKeep(*mr);
@@ -949,7 +949,7 @@ void GLRenderer::DrawMeshes(Frame& f, RenderSystem::Stats& stats, bool skyAfterO
         item.mesh = MeshRenderer::DetailFor(std::move(mesh), b, *f.cam, f.viewHeight);
         item.texture = static_cast<int>(mr->material.texture);
         item.distance = Distance(b.center, f.eye);
-        glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+        const glm::mat3& normal = mr->normalToWorld();
         PutMat4(item.data, model);
         for (int c = 0; c < 3; ++c)
             for (int rr = 0; rr < 3; ++rr) item.data[16 + c * 3 + rr] = normal[c][rr];

@@ -21,9 +21,20 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <ctime>
 #include <utility>
 
 namespace engine {
+
+namespace {
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+}  // namespace
 
 RenderSystem::RenderSystem(World& world) : world_(world) {
     // Made while the first scene loads: the first frame then only uploads them.
@@ -75,14 +86,14 @@ const Water* RenderSystem::UnderwaterFor(const Camera& camera) const {
 bool RenderSystem::IsVisibleTo(const Renderer& r, const Camera& camera) const {
     if (!camera.DrawsLayer(r.gameObject().layer())) return false;
     if (!camera.SeesBounds(r.bounds())) return false;
-    const LODGroup* group = r.GetComponentInParent<LODGroup>();
+    const LODGroup* group = r.lodGroup();
     return !group || !group->isActiveAndEnabled() || group->Shows(camera, r);
 }
 
 bool RenderSystem::Draws(const Renderer& r, const Camera& camera) const {
     if (culling_) return IsVisibleTo(r, camera);
     if (!camera.DrawsLayer(r.gameObject().layer())) return false;
-    const LODGroup* group = r.GetComponentInParent<LODGroup>();
+    const LODGroup* group = r.lodGroup();
     return !group || !group->isActiveAndEnabled() || group->Shows(camera, r);
 }
 
@@ -127,8 +138,14 @@ platform::FrameTarget RenderSystem::target() const {
     return {};
 }
 
-void RenderSystem::Render(World&) {
+void RenderSystem::Render(World& world) {
     stats_ = {};
+    const double start = ThreadCpuMs();
+    Draw(world);
+    stats_.renderCpuMs = static_cast<float>(ThreadCpuMs() - start);
+}
+
+void RenderSystem::Draw(World&) {
     const bool covered = std::exchange(covered_, false);
     if (!drawing_ || glFailed_ || !SDL_GL_GetCurrentContext()) return;
     platform::FrameTarget t = target();

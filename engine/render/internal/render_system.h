@@ -107,6 +107,9 @@ public:
         // waited for, which makes the frame slower): sky, opaque and blended meshes, water,
         // particles and sprites, overlays.
         float skyMs = 0, meshMs = 0, waterMs = 0, billboardMs = 0, overlayMs = 0;
+        // The calling thread's processor time in the render step, always measured: on a
+        // software driver the main thread holds the frame, and this is its share of it.
+        float renderCpuMs = 0;
     };
     void SetPassTiming(bool on) { passTiming_ = on; }
     // Screens' worth of pixels particles may cover, each layer counted, before the renderer
@@ -132,6 +135,7 @@ public:
     float renderTime() const { return static_cast<float>(world_.time.time); }
 
 private:
+    void Draw(World& world);
     template <class T>
     static void Insert(std::vector<T*>& v, T* x) {
         for (T* y : v)

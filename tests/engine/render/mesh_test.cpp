@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -162,6 +163,57 @@ TEST_F(MeshRendererTest, BoundsFollowSizeRotationAndScale) {
     EXPECT_NEAR(b.size().x, 2, 1e-4f);  // the long side now lies along z
     EXPECT_NEAR(b.size().z, 8, 1e-4f);
     EXPECT_NEAR(b.size().y, 2, 1e-4f);
+}
+
+// The world matrix is kept between frames: each case asks for it once, changes what it is
+// made of (a field, the transform, an ancestor, the parent), and the box, the stretch along
+// y and the normals' matrix must follow.
+TEST_F(MeshRendererTest, WorldPoseFollowsEveryChangeAfterItWasAskedFor) {
+    struct Case {
+        const char* name;
+        Vec3 size;  // before the change
+        std::function<void(MeshRenderer&, Transform& parent, Transform& grandparent, Transform& other)> change;
+        Vec3 center, extents;
+        float stretchY;      // meshToWorld's y column length
+        float normalScaleY;  // how normalToWorld scales y
+    } cases[] = {
+        {"nothing", {1, 1, 1}, [](auto&, auto&, auto&, auto&) {}, {1, 0, 0}, {0.5f, 0.5f, 0.5f}, 1, 1},
+        {"own position", {1, 1, 1}, [](MeshRenderer& r, auto&, auto&, auto&) { r.transform().SetLocalPosition({2, 0, 0}); },
+         {2, 0, 0}, {0.5f, 0.5f, 0.5f}, 1, 1},
+        {"parent moved", {1, 1, 1}, [](auto&, Transform& p, auto&, auto&) { p.SetPosition({0, 5, 0}); },
+         {1, 5, 0}, {0.5f, 0.5f, 0.5f}, 1, 1},
+        {"grandparent scaled", {1, 1, 1}, [](auto&, auto&, Transform& g, auto&) { g.SetLocalScale({1, 2, 1}); },
+         {1, 0, 0}, {0.5f, 1, 0.5f}, 2, 0.5f},
+        {"new parent", {1, 1, 1}, [](MeshRenderer& r, auto&, auto&, Transform& o) { r.transform().SetParent(&o, false); },
+         {11, 0, 0}, {0.5f, 0.5f, 0.5f}, 1, 1},
+        {"size", {1, 1, 1}, [](MeshRenderer& r, auto&, auto&, auto&) { r.size = {1, 3, 1}; },
+         {1, 0, 0}, {0.5f, 1.5f, 0.5f}, 3, 1.0f / 3},
+        // A capsule's mesh has its proportions built in: the same size stretches it less.
+        {"mesh", {1, 3, 1}, [](MeshRenderer& r, auto&, auto&, auto&) { r.mesh = PrimitiveType::Capsule; },
+         {1, 0, 0}, {0.5f, 1.5f, 0.5f}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* grandparent = world.CreateObject("Grandparent");
+        GameObject* parent = world.CreateObject("Parent", &grandparent->transform());
+        GameObject* other = world.CreateObject("Other");
+        other->transform().SetPosition({10, 0, 0});
+        GameObject* o = world.CreateObject("Crate", &parent->transform());
+        o->transform().SetLocalPosition({1, 0, 0});
+        auto* mr = o->AddComponent<MeshRenderer>();
+        mr->size = c.size;
+        (void)mr->bounds();
+        (void)mr->normalToWorld();
+
+        c.change(*mr, parent->transform(), grandparent->transform(), other->transform());
+        Bounds b = mr->bounds();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(b.center[i], c.center[i], 1e-4f) << i;
+            EXPECT_NEAR(b.extents[i], c.extents[i], 1e-4f) << i;
+        }
+        EXPECT_NEAR(glm::length(Vec3(mr->meshToWorld()[1])), c.stretchY, 1e-4f);
+        EXPECT_NEAR(glm::length(mr->normalToWorld()[1]), c.normalScaleY, 1e-4f);
+    }
 }
 
 TEST_F(MeshRendererTest, SameProportionsShareOneMesh) {

@@ -161,6 +161,47 @@ TEST_F(LODGroupTest, MeasuresItsSizeWhenNoneIsGiven) {
     EXPECT_EQ(lod->Select(*cam).index, 0) << "a forced entry ignores distance";
 }
 
+// The group a renderer answers to is remembered between frames: each case first lets the
+// renderer find its group, then changes the hierarchy above it, and the group it answers to
+// must follow. The camera sits where the group shows nothing, so the group's renderers are
+// hidden and every other one is seen.
+TEST_F(LODGroupTest, FollowsTheHierarchyAboveItsRenderers) {
+    ViewAt(0.05f);
+    auto seen = [&](MeshRenderer* r) {
+        Step();
+        return r->isVisible();
+    };
+    ASSERT_FALSE(seen(detailed));
+
+    detailed->transform().SetParent(nullptr);
+    EXPECT_TRUE(seen(detailed)) << "taken out of the group";
+    detailed->transform().SetParent(&group->transform());
+    EXPECT_FALSE(seen(detailed)) << "put back under the group";
+
+    // An ancestor's new parent changes the chain of every object below it.
+    GameObject* branch = world.CreateObject("Branch");
+    detailed->transform().SetParent(&branch->transform());
+    ASSERT_TRUE(seen(detailed));
+    branch->transform().SetParent(&group->transform());
+    EXPECT_FALSE(seen(detailed)) << "its parent went under the group";
+    branch->transform().SetParent(nullptr);
+    EXPECT_TRUE(seen(detailed)) << "its parent left the group";
+
+    // A group made above it or destroyed changes nothing in the chain of parents.
+    auto* nearer = branch->AddComponent<LODGroup>();
+    nearer->size = 1;
+    nearer->SetLODs({LOD(0.5f, {detailed})});
+    EXPECT_FALSE(seen(detailed)) << "a group was added to its parent";
+    world.Destroy(nearer);
+    EXPECT_TRUE(seen(detailed)) << "its parent's group was destroyed";
+
+    // Moving a parent moves what the group's distance is measured from.
+    detailed->transform().SetParent(&group->transform());
+    ASSERT_FALSE(seen(detailed));
+    group->transform().SetPosition(cam->transform().position() + Vec3(0, 0, 1.2f));
+    EXPECT_TRUE(seen(detailed)) << "the group came close to the camera";
+}
+
 class UnderwaterTest : public VisibilityTest {
 protected:
     void SetUp() override {
