@@ -4,12 +4,15 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace engine {
 
 namespace {
-uint64_t gTransformVersion = 0;
-uint64_t gLineageVersion = 0;
+// Objects of a scene or template being read are made on the loading thread while the main
+// thread moves its own: the counters are shared, so a lost update could hand out a value twice.
+std::atomic<uint64_t> gTransformVersion{0};
+std::atomic<uint64_t> gLineageVersion{0};
 
 Vec3 SafeDivide(Vec3 v, Vec3 s) {
     auto d = [](float a, float b) { return std::abs(b) < 1e-12f ? 0.0f : a / b; };
@@ -22,7 +25,7 @@ Transform::~Transform() {
 }
 
 void Transform::Changed() {
-    version_ = ++gTransformVersion;
+    version_ = gTransformVersion.fetch_add(1, std::memory_order_relaxed) + 1;
     for (TransformWatch* w : watches_) w->version = version_;
 }
 
@@ -154,7 +157,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent) newParent->children_.push_back(this);
     // A new parent changes the chain above every descendant too; reparenting is rare enough
     // that the walk down costs less than a walk up from each reader every frame.
-    const uint64_t lineage = ++gLineageVersion;
+    const uint64_t lineage = gLineageVersion.fetch_add(1, std::memory_order_relaxed) + 1;
     std::vector<Transform*> below{this};
     while (!below.empty()) {
         Transform* t = below.back();

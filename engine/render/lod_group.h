@@ -9,6 +9,7 @@
 
 #include "engine/core/component.h"
 
+#include <atomic>
 #include <vector>
 
 namespace engine {
@@ -65,17 +66,19 @@ public:
 
     // Changes whenever a group is made or destroyed anywhere, so that a renderer's remembered
     // group (Renderer::lodGroup) is looked up again.
-    static uint64_t generation() { return generation_; }
+    static uint64_t generation() { return generation_.load(std::memory_order_relaxed); }
 
 private:
-    // Counts each group's making and its end, copies included.
+    // Counts each group's making and its end, copies included; templates' groups are made on
+    // the loading thread.
     struct Census {
-        Census() { ++generation_; }
-        Census(const Census&) { ++generation_; }
+        Census() { Count(); }
+        Census(const Census&) { Count(); }
         Census& operator=(const Census&) { return *this; }
-        ~Census() { ++generation_; }
+        ~Census() { Count(); }
+        static void Count() { generation_.fetch_add(1, std::memory_order_relaxed); }
     };
-    static inline uint64_t generation_ = 0;
+    static inline std::atomic<uint64_t> generation_{0};
     Census census_;
     Vec3 localReferencePoint_{0};
     int forced_ = -1;
