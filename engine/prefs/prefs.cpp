@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include <cmath>
@@ -331,6 +332,36 @@ bool PrefsStore::SetString(std::string_view key, std::string_view value) {
     return Run(kUpsert, key, &v, nullptr, "write");
 }
 
+bool PrefsStore::SetMany(std::initializer_list<PrefsEntry> entries) {
+    std::lock_guard lock(mutex_);
+    // The entries travel as one JSON object bound as one parameter, read back by SQLite's
+    // json_each: one statement, so one transaction, and keys and texts stay data.
+    nlohmann::json object = nlohmann::json::object();
+    std::string keys;
+    for (const PrefsEntry& e : entries) {
+        keys += (keys.empty() ? "" : ", ") + Quoted(e.key);
+        if (const float* f = std::get_if<float>(&e.value); f && !std::isfinite(*f)) {
+            log::Warning("settings store " + path_ + ": refused to write " + Quoted(e.key) + ": " +
+                         std::to_string(*f) + " is not a finite number; nothing of this write was kept");
+            return false;
+        }
+        std::visit([&](const auto& v) { object[std::string(e.key)] = v; }, e.value);
+    }
+    if (object.empty()) return true;
+    std::string text;
+    try {
+        text = object.dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
+    } catch (const nlohmann::json::exception&) {
+        log::Warning("settings store " + path_ + ": refused to write " + keys +
+                     ": a key or a text is not UTF-8; nothing of this write was kept");
+        return false;
+    }
+    // "WHERE true" tells SQLite's parser that ON CONFLICT belongs to the insert, not the join.
+    return Run("INSERT INTO prefs (key, value) SELECT key, value FROM json_each(?1) WHERE true "
+               "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+               text, nullptr, nullptr, "write the entries");
+}
+
 bool PrefsStore::IncrementInt(std::string_view key, int by, int* result) {
     std::lock_guard lock(mutex_);
     // The read and the write are one statement: SQLite runs it as one transaction, under the
@@ -447,6 +478,10 @@ bool Prefs::SetFloat(std::string_view key, float v) {
 bool Prefs::SetString(std::string_view key, std::string_view v) {
     auto s = StoreForWrite();
     return s && s->SetString(key, v);
+}
+bool Prefs::SetMany(std::initializer_list<PrefsEntry> entries) {
+    auto s = StoreForWrite();
+    return s && s->SetMany(entries);
 }
 bool Prefs::TakeMemoryNotice() {
     auto s = Current();

@@ -14,11 +14,18 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <variant>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace engine {
+
+// One entry of a write of several at once (`PrefsStore::SetMany`).
+struct PrefsEntry {
+    std::string_view key;
+    std::variant<int, float, std::string_view> value;
+};
 
 class PrefsStore {
 public:
@@ -46,6 +53,10 @@ public:
     bool SetInt(std::string_view key, int value);
     bool SetFloat(std::string_view key, float value);  // refuses NaN and infinities
     bool SetString(std::string_view key, std::string_view value);
+    // Replaces the entries of several keys in one transaction: a crash leaves the store with
+    // all of them written or none. Of two entries of one key the later wins. Refuses the whole
+    // write (with a log line) when a float is not finite or a key or text is not UTF-8.
+    bool SetMany(std::initializer_list<PrefsEntry> entries);
     bool HasKey(std::string_view key);
     bool DeleteKey(std::string_view key);
     bool DeleteAll();
@@ -97,6 +108,7 @@ public:
     static bool SetInt(std::string_view key, int value);
     static bool SetFloat(std::string_view key, float value);
     static bool SetString(std::string_view key, std::string_view value);
+    static bool SetMany(std::initializer_list<PrefsEntry> entries);
     static bool HasKey(std::string_view key);
     static bool DeleteKey(std::string_view key);
     static bool DeleteAll();

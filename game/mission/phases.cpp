@@ -124,9 +124,10 @@ void Phases::Update() {
     if (phase >= lastPhase()) return;
 
     ++phase;
-    engine::Prefs::SetInt(SavedData::kPhase, phase);
     if (auto* pc = FindObjectOfType<PlayerController>())
-        SavedData::WriteBoolArray(SavedData::kGunsThatCanBeUsed, pc->gunsThatCanBeUsed);
+        SavedData::WritePhase(phase, pc->gunsThatCanBeUsed);
+    else
+        engine::Prefs::SetInt(SavedData::kPhase, phase);
     // The notice runs on the overlay itself, so that it ends with the overlay when the player
     // object (and the overlay below it) is replaced while it shows.
     if (auto* fade = FindObjectOfType<FadeGUI>()) fade->StartCoroutine(fade->ShowSaving());

@@ -11,6 +11,11 @@ bool SavedData::WriteBoolArray(std::string_view key, const std::vector<bool>& fl
     return engine::Prefs::SetString(key, PackedBoolArray::Encode(flags));
 }
 
+bool SavedData::WritePhase(int phase, const std::vector<bool>& gunsThatCanBeUsed) {
+    const std::string guns = PackedBoolArray::Encode(gunsThatCanBeUsed);
+    return engine::Prefs::SetMany({{kPhase, phase}, {kGunsThatCanBeUsed, guns}});
+}
+
 std::vector<bool> SavedData::ReadBoolArray(std::string_view key) {
     if (!engine::Prefs::HasKey(key)) return {};
     return PackedBoolArray::Decode(engine::Prefs::GetString(key, ""), key);

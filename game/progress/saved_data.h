@@ -27,6 +27,9 @@ struct SavedData {
     static bool WriteBoolArray(std::string_view key, const std::vector<bool>& flags);
     // The array under `key`: empty when absent or bad (bad entries log one line).
     static std::vector<bool> ReadBoolArray(std::string_view key);
+    // The phase reached and the weapons the player can use from it, in one write: a program
+    // stopped between two writes would resume the new phase with the last one's weapons.
+    static bool WritePhase(int phase, const std::vector<bool>& gunsThatCanBeUsed);
 
     // When "HasPlayed" is not exactly "True": "Detail" = "VHigh", "Deaths" = 0,
     // "HasPlayed" = "True", in this order.

@@ -155,6 +155,71 @@ TEST_F(PrefsStoreTest, KeysAreDataNeverSql) {
     for (auto& k : keys) EXPECT_EQ(store->GetString(k), "v:" + k) << k;
 }
 
+TEST_F(PrefsStoreTest, SeveralEntriesAreWrittenTogetherWithTheirTypes) {
+    store->SetString("Phase", "was text");
+    store->SetInt("Kept", 5);
+    const std::string quote = "\"}, \"x\": 1, {\"";
+    ASSERT_TRUE(store->SetMany({{"Phase", 3},
+                                {"Sensitivity", 0.1f},
+                                {"Guns", std::string("AgQAAAAJ")},
+                                {"'); DELETE FROM prefs; --", "sql"},
+                                {quote, quote},
+                                {"Ünïcødé ключ", "значение"},
+                                {"Twice", 1},
+                                {"Twice", "the later"}}));
+    EXPECT_TRUE(store->SetMany({}));
+    Reopen();
+    EXPECT_EQ(store->GetInt("Phase", -1), 3);
+    EXPECT_EQ(store->GetString("Phase", "int"), "int") << "the text entry is replaced, not kept beside";
+    EXPECT_EQ(store->GetFloat("Sensitivity"), 0.1f);
+    EXPECT_EQ(store->GetString("Guns"), "AgQAAAAJ");
+    EXPECT_EQ(store->GetString("'); DELETE FROM prefs; --"), "sql");
+    EXPECT_EQ(store->GetString(quote), quote);
+    EXPECT_EQ(store->GetString("Ünïcødé ключ"), "значение");
+    EXPECT_EQ(store->GetString("Twice"), "the later");
+    EXPECT_EQ(store->GetInt("Kept", -1), 5);
+}
+
+// A write of several that fails part way keeps none of it: refused before it starts (a float
+// that is no number, text SQLite could not keep as given), or stopped by the file half way
+// (a trigger that refuses the second key, as a full disk or a killed program would).
+TEST_F(PrefsStoreTest, AWriteOfSeveralLandsWhollyOrNotAtAll) {
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'Refused' "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    Reopen();
+    struct Case {
+        const char* what;
+        std::initializer_list<engine::PrefsEntry> entries;
+    };
+    const std::string badUtf8 = "\xff\xfe";
+    const Case cases[] = {
+        {"a float that is no number", {{"Phase", 4}, {"Sensitivity", std::nanf("")}}},
+        {"an infinite float", {{"Phase", 4}, {"Sensitivity", INFINITY}}},
+        {"text that is not UTF-8", {{"Phase", 4}, {"Guns", badUtf8}}},
+        {"a key that is not UTF-8", {{"Phase", 4}, {badUtf8, "x"}}},
+        {"the file refuses the second entry", {{"Phase", 4}, {"Refused", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(store->SetInt("Phase", 2));
+        testing_support::LogCapture log;
+        EXPECT_FALSE(store->SetMany(c.entries));
+        EXPECT_EQ(log.lines.size(), 1u);
+        Reopen();
+        EXPECT_EQ(store->GetInt("Phase", -1), 2);
+        EXPECT_FALSE(store->HasKey("Sensitivity"));
+        EXPECT_FALSE(store->HasKey("Guns"));
+    }
+}
+
 TEST_F(PrefsStoreTest, AFloatThatIsNoNumberIsRefusedAndTheOldEntryKept) {
     store->SetFloat("Sensitivity", 2);
     testing_support::LogCapture log;

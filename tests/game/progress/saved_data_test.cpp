@@ -105,6 +105,35 @@ TEST(SavedDataWipeTest, AWipeCutShortAfterItsClearKeepsKillsAndMedals) {
     EXPECT_FALSE(Prefs::HasKey(SavedData::kPhase));
 }
 
+// The phase reached and the weapons for it go in one write. A trigger in the file refuses the
+// weapons, as if the program had been stopped between two writes: the next run must resume
+// the phase before with its own weapons, not the new phase with the old ones.
+TEST(SavedDataPhaseTest, APhaseWriteCutShortKeepsThePhaseBeforeWithItsWeapons) {
+    testing_support::ScopedStoreFiles files("phase_cut");
+    ASSERT_TRUE(SavedData::WritePhase(1, {true, false, false, false}));
+    EXPECT_EQ(Prefs::GetInt(SavedData::kPhase, 0), 1);
+    EXPECT_EQ(SavedData::ReadBoolArray(SavedData::kGunsThatCanBeUsed), (std::vector<bool>{true, false, false, false}));
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((files.dir / "prefs.db").string().c_str(), &db), SQLITE_OK);
+        char* error = nullptr;
+        int rc = sqlite3_exec(db,
+                              "CREATE TRIGGER cut BEFORE UPDATE ON prefs WHEN NEW.key = 'GunsThatCanBeUsed' "
+                              "BEGIN SELECT RAISE(ABORT, 'the program was stopped'); END",
+                              nullptr, nullptr, &error);
+        EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+    }
+    files.Restart();
+
+    EXPECT_FALSE(SavedData::WritePhase(2, {true, true, false, false}));
+    files.Restart();
+
+    EXPECT_EQ(Prefs::GetInt(SavedData::kPhase, 0), 1);
+    EXPECT_EQ(SavedData::ReadBoolArray(SavedData::kGunsThatCanBeUsed), (std::vector<bool>{true, false, false, false}));
+}
+
 TEST_F(SavedDataTest, BoolArraysRoundTripThroughTheStore) {
     EXPECT_TRUE(SavedData::ReadBoolArray(SavedData::kGunsThatCanBeUsed).empty());
     EXPECT_TRUE(SavedData::WriteBoolArray(SavedData::kGunsThatCanBeUsed, {true, false, true, true}));
