@@ -134,7 +134,10 @@ void Bot::Touches(std::vector<engine::TouchEvent>& out) {
         scene_ = scene;
         LiftAll();
     }
-    if (engine::Prefs::GetString("Finished") == "True") sawFinished_ = true;
+    // The mission's end is written under a black screen, just before the menu is loaded: the
+    // store is read only then (a read every frame was a fortieth of the bot's run).
+    if (scene == "Omaha" && Fade::alphaVal > 0.5f && engine::Prefs::GetString("Finished") == "True")
+        sawFinished_ = true;
     if (again_ && Now() - lastClock_ >= 60) {
         // Progress for a long run: game time against real time.
         lastClock_ = Now();
