@@ -72,6 +72,18 @@ TEST_F(SavedDataTest, WipeKeepsOnlyKillsAndMedals) {
     EXPECT_EQ(Prefs::GetString(SavedData::kDetail, ""), "");
 }
 
+// Puts a trigger in the store's file that refuses the writes `when` names, as a program
+// stopped at that moment would leave them undone.
+void AddStopTrigger(const testing_support::ScopedStoreFiles& files, const std::string& when) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((files.dir / "prefs.db").string().c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const std::string sql = "CREATE TRIGGER cut " + when + " BEGIN SELECT RAISE(ABORT, 'the program was stopped'); END";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
 // The wipe's writes after its clear are where a stopped program would lose the player's only
 // lasting progress. A trigger in the file refuses every write once "Phase" is gone, as if the
 // program had been killed right after the clear; the next run must still find both.
@@ -80,19 +92,7 @@ TEST(SavedDataWipeTest, AWipeCutShortAfterItsClearKeepsKillsAndMedals) {
     Prefs::SetInt(SavedData::kKills, 37);
     Prefs::SetInt(SavedData::kPhase, 4);
     SavedData::WriteBoolArray(SavedData::kMedalsWon, {false, false, true, false, false, false});
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open((files.dir / "prefs.db").string().c_str(), &db), SQLITE_OK);
-        char* error = nullptr;
-        int rc = sqlite3_exec(db,
-                              "CREATE TRIGGER cut BEFORE INSERT ON prefs "
-                              "WHEN NOT EXISTS (SELECT 1 FROM prefs WHERE key = 'Phase') "
-                              "BEGIN SELECT RAISE(ABORT, 'the program was stopped'); END",
-                              nullptr, nullptr, &error);
-        EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
-        sqlite3_free(error);
-        sqlite3_close(db);
-    }
+    AddStopTrigger(files, "BEFORE INSERT ON prefs WHEN NOT EXISTS (SELECT 1 FROM prefs WHERE key = 'Phase')");
     files.Restart();
     MainMenu::medalsEarned = {true, true, true, false, false, false};
 
@@ -113,18 +113,7 @@ TEST(SavedDataPhaseTest, APhaseWriteCutShortKeepsThePhaseBeforeWithItsWeapons) {
     ASSERT_TRUE(SavedData::WritePhase(1, {true, false, false, false}));
     EXPECT_EQ(Prefs::GetInt(SavedData::kPhase, 0), 1);
     EXPECT_EQ(SavedData::ReadBoolArray(SavedData::kGunsThatCanBeUsed), (std::vector<bool>{true, false, false, false}));
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open((files.dir / "prefs.db").string().c_str(), &db), SQLITE_OK);
-        char* error = nullptr;
-        int rc = sqlite3_exec(db,
-                              "CREATE TRIGGER cut BEFORE UPDATE ON prefs WHEN NEW.key = 'GunsThatCanBeUsed' "
-                              "BEGIN SELECT RAISE(ABORT, 'the program was stopped'); END",
-                              nullptr, nullptr, &error);
-        EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
-        sqlite3_free(error);
-        sqlite3_close(db);
-    }
+    AddStopTrigger(files, "BEFORE UPDATE ON prefs WHEN NEW.key = 'GunsThatCanBeUsed'");
     files.Restart();
 
     EXPECT_FALSE(SavedData::WritePhase(2, {true, true, false, false}));
