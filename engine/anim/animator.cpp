@@ -39,12 +39,16 @@ void AnimationSystem::Remove(Animator& a) {
 }
 
 void AnimationSystem::Animate(World&, float dt) {
-    // Events may enable, disable or destroy animators: walk a copy.
-    auto snapshot = animators_;
+    // Events may enable, disable or destroy animators: walk a copy. A pass reached from inside
+    // this one takes none of the kept storage.
+    std::vector<Ref<Animator>> snapshot = std::move(snapshot_);
+    snapshot.assign(animators_.begin(), animators_.end());
     for (auto& r : snapshot) {
         Animator* a = r.get();
         if (a && a->isActiveAndEnabled()) a->Advance(dt);
     }
+    snapshot.clear();
+    snapshot_ = std::move(snapshot);
 }
 
 bool AnimationSystem::FirstReport(const std::string& key) { return reported_.insert(key).second; }
