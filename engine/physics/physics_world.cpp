@@ -233,8 +233,14 @@ Body* PhysicsWorld::Impl::NewBody() {
 void PhysicsWorld::Impl::DeleteBody(Body* b) {
     RemoveFromWorld(*b);
     if (b->watch.transform) b->watch.transform->RemoveWatch(b->watch);
-    deletedInPass.push_back(b);
-    std::erase_if(bodies, [b](const std::unique_ptr<Body>& p) { return p.get() == b; });
+    auto at = std::find_if(bodies.begin(), bodies.end(), [b](const std::unique_ptr<Body>& p) { return p.get() == b; });
+    if (at == bodies.end()) return;
+    const auto index = static_cast<size_t>(at - bodies.begin());
+    for (SyncCursor* cursor : syncCursors) {
+        if (index < cursor->next) --cursor->next;
+        if (index < cursor->end) --cursor->end;
+    }
+    bodies.erase(at);
 }
 
 void PhysicsWorld::Impl::AddToWorld(Body& b) {
@@ -925,19 +931,16 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, ui
 }
 
 void PhysicsWorld::Impl::SyncAll(bool beforeStep) {
-    // Bodies may be rebuilt (deleted and made anew at the end of the list) on the way.
-    // The list's storage is kept between steps; a pass reached from inside this one takes none.
-    std::vector<Body*> snapshot = std::move(syncScratch);
-    snapshot.clear();
-    for (auto& b : bodies) snapshot.push_back(b.get());
-    deletedInPass.clear();
+    // Bodies may be rebuilt (deleted and made anew at the end of the list) on the way: the
+    // cursor skips the deleted and leaves the new ones for the next pass.
+    SyncCursor cursor{0, bodies.size()};
+    syncCursors.push_back(&cursor);
     // Neighbours in the list mostly share a parent (the pieces of one bunker, one soldier's
     // limbs), and no transform moves during the pass: the last parent's chain is read once.
     const Transform* lastParent = nullptr;
     uint64_t lastParentVersion = 0;
-    for (Body* b : snapshot) {
-        if (!deletedInPass.empty() && std::find(deletedInPass.begin(), deletedInPass.end(), b) != deletedInPass.end())
-            continue;
+    while (cursor.next < cursor.end) {
+        Body* b = bodies[cursor.next++].get();
         if (!beforeStep && b->kind == BodyKind::Dynamic) continue;
         if (b->own && b->watch.transform) {
             // The common case, a collider of its own that nothing touched, settled here: SyncBody
@@ -959,8 +962,7 @@ void PhysicsWorld::Impl::SyncAll(bool beforeStep) {
         if (beforeStep && b->rigidbody) ApplyBodySettings(*b->rigidbody);
         SyncBody(*b, beforeStep);
     }
-    deletedInPass.clear();
-    syncScratch = std::move(snapshot);
+    syncCursors.pop_back();
     syncedFrame = world.time.frameCount;
     syncedFixedTime = world.time.fixedTime;
 }

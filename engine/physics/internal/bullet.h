@@ -143,9 +143,14 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<physics_detail::Body>> bodies;  // every body, in creation order
     std::vector<Joint*> joints;
-    // Bodies deleted while a pass over `bodies` runs; the pass skips them.
-    std::vector<physics_detail::Body*> deletedInPass;
-    std::vector<physics_detail::Body*> syncScratch;  // SyncAll's copy of `bodies`
+    // Where each sync pass under way stands in `bodies` (innermost last): the next body to
+    // visit and the end of what was there when it began. Deleting a body moves both back when
+    // it lay before them; bodies made meanwhile lie past the end and wait for the next pass.
+    struct SyncCursor {
+        size_t next = 0;
+        size_t end = 0;
+    };
+    std::vector<SyncCursor*> syncCursors;
     // The pairs touching after the last step, sorted by key.
     std::vector<physics_detail::PairState> pairs;
     // CollectContacts' storage, kept between steps.
