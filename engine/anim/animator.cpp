@@ -39,12 +39,16 @@ void AnimationSystem::Remove(Animator& a) {
 }
 
 void AnimationSystem::Animate(World&, float dt) {
-    // Events may enable, disable or destroy animators: walk a copy.
-    auto snapshot = animators_;
+    // Events may enable, disable or destroy animators: walk a copy. A pass reached from inside
+    // this one takes none of the kept storage.
+    std::vector<Ref<Animator>> snapshot = std::move(snapshot_);
+    snapshot.assign(animators_.begin(), animators_.end());
     for (auto& r : snapshot) {
         Animator* a = r.get();
         if (a && a->isActiveAndEnabled()) a->Advance(dt);
     }
+    snapshot.clear();
+    snapshot_ = std::move(snapshot);
 }
 
 bool AnimationSystem::FirstReport(const std::string& key) { return reported_.insert(key).second; }
@@ -249,23 +253,19 @@ void Animator::Play(std::string_view name, float normalizedTime) {
 // ---------------------------------------------------------------- playback
 
 bool Animator::Holds(const AnimatorController::Link& link) const {
-    const AnimatorController& c = *installed_;
-    const AnimatorTransition& t = c.transitions[static_cast<size_t>(link.transition)];
-    if (t.anyState && link.to == state_ && !t.toSelf) return false;
-    if (t.hasExitTime && time_ / StateLength() < t.exitTime) return false;
-    for (size_t k = 0; k < t.conditions.size(); ++k) {
-        const AnimatorCondition& cond = t.conditions[k];
-        const Value& v = values_[static_cast<size_t>(link.parameters[k])];
-        AnimatorParameterType type = c.parameters[static_cast<size_t>(link.parameters[k])].type;
-        float number = type == AnimatorParameterType::Int ? static_cast<float>(v.i) : v.f;
+    if (link.anyState && link.to == state_ && !link.toSelf) return false;
+    if (link.hasExitTime && time_ / StateLength() < link.exitTime) return false;
+    for (const AnimatorController::Test& test : link.tests) {
+        const Value& v = values_[static_cast<size_t>(test.parameter)];
+        float number = test.type == AnimatorParameterType::Int ? static_cast<float>(v.i) : v.f;
         bool ok = false;
-        switch (cond.mode) {
+        switch (test.mode) {
             case AnimatorConditionMode::If: ok = v.b; break;
             case AnimatorConditionMode::IfNot: ok = !v.b; break;
-            case AnimatorConditionMode::Greater: ok = number > cond.threshold; break;
-            case AnimatorConditionMode::Less: ok = number < cond.threshold; break;
-            case AnimatorConditionMode::Equals: ok = v.i == static_cast<int>(std::lround(cond.threshold)); break;
-            case AnimatorConditionMode::NotEqual: ok = v.i != static_cast<int>(std::lround(cond.threshold)); break;
+            case AnimatorConditionMode::Greater: ok = number > test.threshold; break;
+            case AnimatorConditionMode::Less: ok = number < test.threshold; break;
+            case AnimatorConditionMode::Equals: ok = v.i == test.whole; break;
+            case AnimatorConditionMode::NotEqual: ok = v.i != test.whole; break;
         }
         if (!ok) return false;
     }
@@ -277,9 +277,8 @@ bool Animator::TakeTransition() {
     const AnimatorController& c = *installed_;
     for (const AnimatorController::Link& link : c.LinksFrom(state_)) {
         if (!Holds(link)) continue;
-        for (int p : link.parameters)
-            if (c.parameters[static_cast<size_t>(p)].type == AnimatorParameterType::Trigger)
-                values_[static_cast<size_t>(p)].b = false;
+        for (const AnimatorController::Test& test : link.tests)
+            if (test.type == AnimatorParameterType::Trigger) values_[static_cast<size_t>(test.parameter)].b = false;
         EnterState(link.to, 0);
         return true;
     }

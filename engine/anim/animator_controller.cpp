@@ -108,7 +108,7 @@ bool AnimatorController::OnLoaded(std::string& error) {
             error = where + ".from: no state named \"" + t.from + "\"";
             return false;
         }
-        Link link{static_cast<int>(i), FindState(t.to), {}};
+        Link link{static_cast<int>(i), FindState(t.to), t.anyState, t.toSelf, t.hasExitTime, t.exitTime, {}};
         if (link.to < 0) {
             error = where + ".to: no state named \"" + t.to + "\"";
             return false;
@@ -136,7 +136,7 @@ bool AnimatorController::OnLoaded(std::string& error) {
                         " \"" + cond.parameter + "\"";
                 return false;
             }
-            link.parameters.push_back(p);
+            link.tests.push_back({p, type, cond.mode, cond.threshold, static_cast<int>(std::lround(cond.threshold))});
         }
         if (t.anyState)
             fromAny.push_back(std::move(link));

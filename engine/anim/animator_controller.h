@@ -90,10 +90,23 @@ public:
     int entryIndex() const { return entry_; }
 
     // Transitions in the order they are tried: any-state first, then those from the state.
+    // Each carries what its test reads, so that the animators, which try the links of their
+    // state every frame, read one record per link.
+    struct Test {
+        int parameter;  // index into `parameters`
+        AnimatorParameterType type;
+        AnimatorConditionMode mode;
+        float threshold;
+        int whole;  // the threshold rounded, for Equals and NotEqual
+    };
     struct Link {
         int transition;  // index into `transitions`
         int to;
-        std::vector<int> parameters;  // per condition
+        bool anyState = false;
+        bool toSelf = false;
+        bool hasExitTime = false;
+        float exitTime = 1;
+        std::vector<Test> tests;  // per condition
     };
     const std::vector<Link>& LinksFrom(int state) const { return from_[static_cast<size_t>(state)]; }
 

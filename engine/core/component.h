@@ -90,13 +90,21 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
 // cast(c) is the component as a T or null.
 template <class T, class Fn>
 void World::VisitBucketsOf(Fn&& fn) const {
-    for (const ClassBucket& b : buckets_) {
-        if (b.members.empty()) continue;
+    const auto type = static_cast<size_t>(detail::LookupType<std::remove_cv_t<T>>());
+    if (type >= bucketsOfType_.size()) bucketsOfType_.resize(type + 1);
+    BucketsOfType& known = bucketsOfType_[type];
+    if (known.seen > buckets_.size()) known = {};
+    for (; known.seen < buckets_.size(); ++known.seen) known.unsure.push_back(static_cast<uint32_t>(known.seen));
+    std::erase_if(known.unsure, [&](uint32_t i) {
+        const ClassBucket& b = buckets_[i];
+        if (b.members.empty()) return false;
         // Every member is of the one class: the first answers for all (dead ones included,
         // they are still whole until compaction).
-        if (b.cls && !Component::Cast<T>(b.members.front())) continue;
-        fn(b.members);
-    }
+        if (!b.cls || Component::Cast<T>(b.members.front())) known.matching.push_back(i);
+        return true;
+    });
+    for (uint32_t i : known.matching)
+        if (!buckets_[i].members.empty()) fn(buckets_[i].members);
 }
 
 template <class T>

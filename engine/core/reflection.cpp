@@ -54,13 +54,14 @@ bool ClassInfo::IsA(const ClassInfo& other) const {
     return false;
 }
 
-std::vector<const FieldInfo*> ClassInfo::AllFields() const {
-    std::vector<const ClassInfo*> chain;
-    for (const ClassInfo* c = this; c; c = c->base) chain.push_back(c);
-    std::vector<const FieldInfo*> out;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        for (auto& f : (*it)->fields) out.push_back(&f);
-    return out;
+const std::vector<const FieldInfo*>& ClassInfo::AllFields() const {
+    std::call_once(allFields_->once, [this] {
+        std::vector<const ClassInfo*> chain;
+        for (const ClassInfo* c = this; c; c = c->base) chain.push_back(c);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+            for (auto& f : (*it)->fields) allFields_->fields.push_back(&f);
+    });
+    return allFields_->fields;
 }
 
 const FieldInfo* ClassInfo::FindField(std::string_view n) const {

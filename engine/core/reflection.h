@@ -27,6 +27,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -141,8 +142,9 @@ public:
     std::unique_ptr<std::atomic<uint8_t>[]> lookups{new std::atomic<uint8_t>[kLookupTypes]()};
 
     bool IsA(const ClassInfo& other) const;
-    // Fields of the base classes first, then this class's.
-    std::vector<const FieldInfo*> AllFields() const;
+    // Fields of the base classes first, then this class's. Listed at the first call (cloning
+    // asks for it for every component it copies), so the tables must be complete by then.
+    const std::vector<const FieldInfo*>& AllFields() const;
     const FieldInfo* FindField(std::string_view name) const;
     const MethodInfo* FindMethod(std::string_view name) const;
 
@@ -150,6 +152,13 @@ public:
     static const ClassInfo* Find(std::string_view name);
     static std::vector<const ClassInfo*> All();
     static void Register(const ClassInfo& info);
+
+private:
+    struct FieldList {
+        std::once_flag once;  // the loading thread reads the tables too
+        std::vector<const FieldInfo*> fields;
+    };
+    std::unique_ptr<FieldList> allFields_{new FieldList};
 };
 
 // Specialised by REFLECT; befriended by COMPONENT so that private members can be listed.

@@ -45,6 +45,7 @@ World::~World() {
     components_.clear();
     for (auto& list : hooked_) list.clear();
     buckets_.clear();
+    bucketsOfType_.clear();
     tagged_.clear();
     shrunk_.clear();
     objects_.clear();

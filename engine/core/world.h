@@ -200,6 +200,16 @@ private:
     };
     template <class T, class Fn>
     void VisitBucketsOf(Fn&& fn) const;
+    // By lookup type (detail::LookupType): the buckets whose class is one, and those not yet
+    // told (empty when last looked at), as far as `buckets_` went then. A bucket's class never
+    // changes, so an answer once found holds; the squad asks for the player's follower every
+    // frame until there is one, which walked every bucket.
+    struct BucketsOfType {
+        size_t seen = 0;
+        std::vector<uint32_t> matching;
+        std::vector<uint32_t> unsure;
+    };
+    mutable std::vector<BucketsOfType> bucketsOfType_;
 
     std::vector<std::shared_ptr<GameObject>> objects_;
     // objects_ by tag, each list in creation order, dead ones until compaction.

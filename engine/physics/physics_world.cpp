@@ -233,8 +233,14 @@ Body* PhysicsWorld::Impl::NewBody() {
 void PhysicsWorld::Impl::DeleteBody(Body* b) {
     RemoveFromWorld(*b);
     if (b->watch.transform) b->watch.transform->RemoveWatch(b->watch);
-    deletedInPass.push_back(b);
-    std::erase_if(bodies, [b](const std::unique_ptr<Body>& p) { return p.get() == b; });
+    auto at = std::find_if(bodies.begin(), bodies.end(), [b](const std::unique_ptr<Body>& p) { return p.get() == b; });
+    if (at == bodies.end()) return;
+    const auto index = static_cast<size_t>(at - bodies.begin());
+    for (SyncCursor* cursor : syncCursors) {
+        if (index < cursor->next) --cursor->next;
+        if (index < cursor->end) --cursor->end;
+    }
+    bodies.erase(at);
 }
 
 void PhysicsWorld::Impl::AddToWorld(Body& b) {
@@ -591,14 +597,11 @@ void PhysicsWorld::Impl::TryCreateJoints() {
 void PhysicsWorld::Impl::SendExits(Collider& c) {
     uint64_t id = c.instanceId();
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> exits;
-    for (auto it = pairs.begin(); it != pairs.end();) {
-        if (it->first.a == id || it->first.b == id) {
-            if (it->second.trigger) exits.emplace_back(it->second.a, it->second.b);
-            it = pairs.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::erase_if(pairs, [&](const PairState& s) {
+        if (s.key.a != id && s.key.b != id) return false;
+        if (s.trigger) exits.emplace_back(s.a, s.b);
+        return true;
+    });
     for (auto& [ra, rb] : exits) {
         Collider* a = ra.get();
         Collider* b = rb.get();
@@ -609,21 +612,25 @@ void PhysicsWorld::Impl::SendExits(Collider& c) {
 }
 
 void PhysicsWorld::Impl::CollectContacts() {
-    // This step's touching pairs; they become `pairs` at the end.
-    std::map<PairKey, PairState> now;
-    // The pair's entry, made on its first touch of this step.
-    auto touch = [&](Collider* ca, Collider* cb, bool trigger, bool& swap) -> PairState& {
+    // Every touch of this step in the order met, grouped by pair afterwards: the pairs touching
+    // now become `pairs`, sorted by key, with no node made per pair and step.
+    std::vector<PairTouch> touches = std::move(touchScratch);
+    touches.clear();
+    // Consecutive touches are mostly of one pair (the points of one manifold).
+    PairKey lastKey{0, 0};
+    bool lastFresh = false;
+    auto touch = [&](Collider* ca, Collider* cb, bool trigger, bool& swap) -> PairTouch& {
         swap = ca->instanceId() > cb->instanceId();
         PairKey key = swap ? PairKey{cb->instanceId(), ca->instanceId()} : PairKey{ca->instanceId(), cb->instanceId()};
-        auto [it, inserted] = now.try_emplace(key);
-        PairState& t = it->second;
-        if (inserted) {
-            t.a = swap ? cb : ca;
-            t.b = swap ? ca : cb;
-            t.trigger = trigger;
-            t.fresh = !pairs.count(key);
+        if (touches.empty() || !(key == lastKey)) {
+            lastKey = key;
+            auto kept = std::lower_bound(pairs.begin(), pairs.end(), key,
+                                         [](const PairState& s, const PairKey& k) { return s.key < k; });
+            lastFresh = kept == pairs.end() || !(kept->key == key);
         }
-        return t;
+        touches.push_back({key, static_cast<uint32_t>(touches.size()), swap ? cb : ca, swap ? ca : cb, trigger,
+                           lastFresh, false, {}});
+        return touches.back();
     };
     for (const TriggerTouch& tt : dispatcher.triggerTouches) {
         Collider* ca = BodyOf(tt.a)->ColliderAt(tt.childA);
@@ -649,11 +656,11 @@ void PhysicsWorld::Impl::CollectContacts() {
             Collider* cb = B->ColliderAt(p.m_index1);
             if (!ca || !cb || ca == cb) continue;
             bool swap = false;
-            PairState& t = touch(ca, cb, trigger, swap);
+            PairTouch& t = touch(ca, cb, trigger, swap);
             if (t.fresh && !trigger) {
                 // Seen from a: the point on b, the normal from b toward a.
                 Vec3 normalOnB = FromBt(p.m_normalWorldOnB);
-                ContactPoint cp;
+                ContactPoint& cp = t.point;
                 cp.separation = p.getDistance();
                 Vec3 onA = FromBt(p.getPositionWorldOnA()), onB = FromBt(p.getPositionWorldOnB());
                 if (predicted) {
@@ -671,9 +678,7 @@ void PhysicsWorld::Impl::CollectContacts() {
                     cp.point = onA;
                     cp.normal = -normalOnB;
                 }
-                cp.thisCollider = t.a.get();
-                cp.otherCollider = t.b.get();
-                t.points.push_back(cp);
+                t.hasPoint = true;
             }
         }
     };
@@ -681,17 +686,45 @@ void PhysicsWorld::Impl::CollectContacts() {
     auto* world = static_cast<DynamicsWorld*>(dynamics.get());
     for (int i = 0, n = world->numPredictiveManifolds(); i < n; ++i) scan(world->predictiveManifold(i), true);
 
+    // By pair, and within a pair in the order met: a pair is what its first touch says.
+    std::sort(touches.begin(), touches.end(), [](const PairTouch& x, const PairTouch& y) {
+        return x.key < y.key || (x.key == y.key && x.order < y.order);
+    });
+
     struct Event {
         enum Kind { Enter, Exit, Hit } kind;
         Ref<Collider> a, b;
         std::vector<ContactPoint> points;
     };
     std::vector<Event> events;
-    for (auto& [key, t] : now)
-        if (t.fresh) events.push_back({t.trigger ? Event::Enter : Event::Hit, t.a, t.b, std::move(t.points)});
-    for (auto& [key, s] : pairs)
-        if (s.trigger && !now.count(key)) events.push_back({Event::Exit, s.a, s.b, {}});
+    std::vector<PairState> now = std::move(pairScratch);
+    now.clear();
+    for (size_t i = 0; i < touches.size();) {
+        const PairTouch& first = touches[i];
+        PairState s{first.key, Ref<Collider>(first.a), Ref<Collider>(first.b), first.trigger};
+        std::vector<ContactPoint> points;
+        size_t j = i;
+        for (; j < touches.size() && touches[j].key == first.key; ++j) {
+            if (!touches[j].hasPoint) continue;
+            ContactPoint cp = touches[j].point;
+            cp.thisCollider = s.a.get();
+            cp.otherCollider = s.b.get();
+            points.push_back(cp);
+        }
+        if (first.fresh) events.push_back({s.trigger ? Event::Enter : Event::Hit, s.a, s.b, std::move(points)});
+        now.push_back(std::move(s));
+        i = j;
+    }
+    // Trigger pairs kept from the last step and not touching now: both lists are sorted.
+    for (size_t i = 0, k = 0; i < pairs.size(); ++i) {
+        const PairState& s = pairs[i];
+        while (k < now.size() && now[k].key < s.key) ++k;
+        if (s.trigger && !(k < now.size() && now[k].key == s.key)) events.push_back({Event::Exit, s.a, s.b, {}});
+    }
     pairs.swap(now);
+    now.clear();
+    pairScratch = std::move(now);
+    touchScratch = std::move(touches);
 
     auto velocityOf = [](Collider* c) {
         Rigidbody* rb = c->attachedRigidbody();
@@ -898,19 +931,16 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, ui
 }
 
 void PhysicsWorld::Impl::SyncAll(bool beforeStep) {
-    // Bodies may be rebuilt (deleted and made anew at the end of the list) on the way.
-    // The list's storage is kept between steps; a pass reached from inside this one takes none.
-    std::vector<Body*> snapshot = std::move(syncScratch);
-    snapshot.clear();
-    for (auto& b : bodies) snapshot.push_back(b.get());
-    deletedInPass.clear();
+    // Bodies may be rebuilt (deleted and made anew at the end of the list) on the way: the
+    // cursor skips the deleted and leaves the new ones for the next pass.
+    SyncCursor cursor{0, bodies.size()};
+    syncCursors.push_back(&cursor);
     // Neighbours in the list mostly share a parent (the pieces of one bunker, one soldier's
     // limbs), and no transform moves during the pass: the last parent's chain is read once.
     const Transform* lastParent = nullptr;
     uint64_t lastParentVersion = 0;
-    for (Body* b : snapshot) {
-        if (!deletedInPass.empty() && std::find(deletedInPass.begin(), deletedInPass.end(), b) != deletedInPass.end())
-            continue;
+    while (cursor.next < cursor.end) {
+        Body* b = bodies[cursor.next++].get();
         if (!beforeStep && b->kind == BodyKind::Dynamic) continue;
         if (b->own && b->watch.transform) {
             // The common case, a collider of its own that nothing touched, settled here: SyncBody
@@ -932,8 +962,7 @@ void PhysicsWorld::Impl::SyncAll(bool beforeStep) {
         if (beforeStep && b->rigidbody) ApplyBodySettings(*b->rigidbody);
         SyncBody(*b, beforeStep);
     }
-    deletedInPass.clear();
-    syncScratch = std::move(snapshot);
+    syncCursors.pop_back();
     syncedFrame = world.time.frameCount;
     syncedFixedTime = world.time.fixedTime;
 }

@@ -24,6 +24,7 @@ public:
 
 private:
     std::vector<Ref<Animator>> animators_;
+    std::vector<Ref<Animator>> snapshot_;  // Animate's copy of `animators_`, its storage kept
     std::set<std::string> reported_;
 };
 

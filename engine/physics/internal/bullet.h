@@ -7,7 +7,6 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <map>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -77,14 +76,25 @@ struct PairKey {
     friend bool operator<(const PairKey& x, const PairKey& y) {
         return x.a != y.a ? x.a < y.a : x.b < y.b;
     }
+    friend bool operator==(const PairKey& x, const PairKey& y) = default;
 };
+// A pair touching after the last step; `a` has the lower id.
 struct PairState {
+    PairKey key;
     Ref<Collider> a, b;
     bool trigger = false;
-    // While a step's contacts are gathered: new in this step, and its points from a's side
-    // (moved to the step's events afterwards).
-    bool fresh = false;
-    std::vector<ContactPoint> points;
+};
+// One contact of a pair as the step's manifolds and trigger overlaps are read, before the
+// touches are grouped by pair. `order` keeps them in the order they were met.
+struct PairTouch {
+    PairKey key;
+    uint32_t order;
+    Collider* a;  // the lower id
+    Collider* b;
+    bool trigger;
+    bool fresh;     // not touching after the step before
+    bool hasPoint;  // a fresh solid pair's contact point, from a's side
+    ContactPoint point;
 };
 
 // What queries skip.
@@ -133,10 +143,19 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<physics_detail::Body>> bodies;  // every body, in creation order
     std::vector<Joint*> joints;
-    // Bodies deleted while a pass over `bodies` runs; the pass skips them.
-    std::vector<physics_detail::Body*> deletedInPass;
-    std::vector<physics_detail::Body*> syncScratch;  // SyncAll's copy of `bodies`
-    std::map<physics_detail::PairKey, physics_detail::PairState> pairs;
+    // Where each sync pass under way stands in `bodies` (innermost last): the next body to
+    // visit and the end of what was there when it began. Deleting a body moves both back when
+    // it lay before them; bodies made meanwhile lie past the end and wait for the next pass.
+    struct SyncCursor {
+        size_t next = 0;
+        size_t end = 0;
+    };
+    std::vector<SyncCursor*> syncCursors;
+    // The pairs touching after the last step, sorted by key.
+    std::vector<physics_detail::PairState> pairs;
+    // CollectContacts' storage, kept between steps.
+    std::vector<physics_detail::PairTouch> touchScratch;
+    std::vector<physics_detail::PairState> pairScratch;
     // When static and kinematic colliders were last brought to their transforms.
     int syncedFrame = -1;
     double syncedFixedTime = -1;

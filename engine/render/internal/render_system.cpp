@@ -21,6 +21,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <iterator>
 #include <ctime>
 #include <utility>
 
@@ -113,15 +114,25 @@ void RenderSystem::Add(Renderer* r) {
     else if (auto* sr = dynamic_cast<SpriteRenderer*>(r)) billboards_.push_back({r, nullptr, sr});
 }
 
+namespace {
+// A renderer is in each list at most once, and what leaves has mostly just come (rounds, muzzle
+// flashes, effects): the search starts from the end.
+template <class List, class Same>
+void EraseFromEnd(List& list, Same same) {
+    auto it = std::find_if(list.rbegin(), list.rend(), same);
+    if (it != list.rend()) list.erase(std::next(it).base());
+}
+}  // namespace
+
 void RenderSystem::Remove(Renderer* r) {
     if (!enrolled_.erase(r)) return;
-    renderers_.erase(std::find(renderers_.begin(), renderers_.end(), r));
     // By address, so that it holds even once the object is no longer whole.
     auto same = [r](auto* x) { return static_cast<Renderer*>(x) == r; };
-    std::erase_if(particles_, same);
-    std::erase_if(meshes_, same);
-    std::erase_if(waters_, same);
-    std::erase_if(billboards_, [r](const Billboard& b) { return b.renderer == r; });
+    EraseFromEnd(renderers_, same);
+    EraseFromEnd(particles_, same);
+    EraseFromEnd(meshes_, same);
+    EraseFromEnd(waters_, same);
+    EraseFromEnd(billboards_, [r](const Billboard& b) { return b.renderer == r; });
 }
 
 void RenderSystem::Animate(World&, float dt) {

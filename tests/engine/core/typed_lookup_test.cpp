@@ -36,11 +36,22 @@ public:
 // No table of its own: it reports Wheel's class.
 class PlainWheel : public Wheel {};
 
+// Classes the fixture never makes, for lookups that come before their first component.
+class Nut : public Part {
+    COMPONENT(Nut)
+};
+
+class Washer : public Part {
+    COMPONENT(Washer)
+};
+
 }  // namespace
 
 REFLECT(Part)
 REFLECT_DERIVED(Wheel, Part)
 REFLECT_DERIVED(Bolt, Part)
+REFLECT_DERIVED(Nut, Part)
+REFLECT_DERIVED(Washer, Part)
 
 namespace {
 
@@ -132,6 +143,28 @@ TEST_F(TypedLookupTest, AnObjectFindsItsOwnComponentsByAnyTypeTheyAre) {
     EXPECT_EQ(o->GetComponents<Part>().size(), 2u);
     EXPECT_EQ(objects.at("w1")->GetComponent<Bolt>(), nullptr);
     EXPECT_EQ(objects.at("w1")->GetComponent<Tightenable>(), nullptr);
+}
+
+// The world remembers which of its classes answer a lookup; a class whose first component comes
+// after a lookup, or whose components were all gone when it was looked at, must still be found.
+TEST_F(TypedLookupTest, ClassesThatComeOrComeBackAfterALookupAreFound) {
+    using L = std::vector<std::string>;
+    EXPECT_EQ(world.FindObjectOfType<Nut>(), nullptr);
+    EXPECT_EQ(Labels<Part>(), (L{"w1", "b1", "p1", "w2", "b2"}));
+    Make<Nut>("n1");
+    ASSERT_NE(world.FindObjectOfType<Nut>(), nullptr);
+    EXPECT_EQ(world.FindObjectOfType<Nut>()->label, "n1");
+    EXPECT_EQ(Labels<Part>(), (L{"w1", "b1", "p1", "w2", "b2", "n1"}));
+
+    // A washer's list is empty by the time washers are first looked for.
+    Make<Washer>("x1");
+    world.Destroy(objects.at("x1"));
+    Step();
+    EXPECT_EQ(world.FindObjectOfType<Washer>(), nullptr);
+    Make<Washer>("x2");
+    ASSERT_NE(world.FindObjectOfType<Washer>(), nullptr);
+    EXPECT_EQ(world.FindObjectOfType<Washer>()->label, "x2");
+    EXPECT_EQ(Labels<Washer>(), (L{"x2"}));
 }
 
 }  // namespace

@@ -113,4 +113,32 @@ TEST_F(PhysicsTest, AStillTriggerIsEnteredByABodyFallingIntoItAfterALongRest) {
     EXPECT_EQ(log->enters, 1);
 }
 
+// A collider whose shape is edited is taken out and made again, at the end of the body list, in
+// the middle of a sync pass: the colliders after it in the list must still be brought up to
+// date by that same pass, before any step.
+TEST_F(PhysicsTest, ARebuiltColliderLeavesTheOnesAfterItSyncedInTheSamePass) {
+    // Unit boxes, so that none is made again at the first step.
+    auto box = [&](const char* name, float x) {
+        auto* o = world.CreateObject(name);
+        o->transform().SetPosition({x, 0, 0});
+        o->AddComponent<BoxCollider>();
+        return o;
+    };
+    box("first", 0);
+    auto* edited = box("edited", 10);
+    auto* moved = box("moved", 20);
+    PhysicsStep(2);
+
+    edited->GetComponent<BoxCollider>()->size = {3, 1, 3};
+    moved->transform().SetPosition({40, 0, 0});
+    physics().SyncTransforms();
+
+    RaycastHit hit;
+    EXPECT_FALSE(physics().Raycast(Ray({20, 5, 0}, {0, -1, 0}), &hit, 10));
+    ASSERT_TRUE(physics().Raycast(Ray({40, 5, 0}, {0, -1, 0}), &hit, 10));
+    EXPECT_EQ(hit.collider->gameObject().name(), "moved");
+    ASSERT_TRUE(physics().Raycast(Ray({11.2f, 5, 0}, {0, -1, 0}), &hit, 10));
+    EXPECT_EQ(hit.collider->gameObject().name(), "edited");
+}
+
 }  // namespace
