@@ -93,9 +93,19 @@ Geometry VisibleGeometry(const RenderSystem& rs, const Camera& cam) {
     return g;
 }
 
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 struct Baseline {
     double msPerFrame = 0;
     double cpuMsPerFrame = 0;
+    // The main thread's processor time per frame: in the one draw call (on llvmpipe its vertex
+    // work and binning), and in the whole frame (clear, draw, swap, pacing).
+    double drawCpuMs = 0;
+    double mainCpuMs = 0;
     size_t triangles = 0;
 };
 
@@ -161,6 +171,7 @@ Baseline RunBaseline(platform::App& app, int frames) {
 
     platform::FrameTarget t = app.frameTarget();
     platform::FramePacer pacer;
+    double drawCpu = 0;
     auto frame = [&] {
         glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
         glViewport(0, 0, t.width, t.height);
@@ -170,16 +181,21 @@ Baseline RunBaseline(platform::App& app, int frames) {
         glDepthFunc(GL_LESS);
         glEnable(GL_CULL_FACE);
         glFrontFace(GL_CW);
+        const double d0 = ThreadCpuMs();
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(g.indices.size()), GL_UNSIGNED_INT, nullptr);
+        drawCpu += ThreadCpuMs() - d0;
         if (app.hasWindow()) SDL_GL_SwapWindow(app.window());
         pacer.EndFrame();
     };
     for (int i = 0; i < 10; ++i) frame();
-    double t0 = Seconds(), c0 = CpuSeconds();
+    drawCpu = 0;
+    double t0 = Seconds(), c0 = CpuSeconds(), m0 = ThreadCpuMs();
     for (int i = 0; i < frames; ++i) frame();
     glFinish();
     out.msPerFrame = (Seconds() - t0) * 1000.0 / frames;
     out.cpuMsPerFrame = (CpuSeconds() - c0) * 1000.0 / frames;
+    out.mainCpuMs = (ThreadCpuMs() - m0) / frames;
+    out.drawCpuMs = drawCpu / frames;
     pacer.Reset();
     glDeleteTextures(1, &tex);
     glDeleteBuffers(1, &vbo);
@@ -253,6 +269,8 @@ int main(int argc, char** argv) {
                 const auto& s = rs.stats();
                 timed.skyMs += s.skyMs, timed.meshMs += s.meshMs, timed.waterMs += s.waterMs;
                 timed.billboardMs += s.billboardMs, timed.overlayMs += s.overlayMs;
+                timed.skyCpuMs += s.skyCpuMs, timed.meshCpuMs += s.meshCpuMs, timed.waterCpuMs += s.waterCpuMs;
+                timed.billboardCpuMs += s.billboardCpuMs, timed.overlayCpuMs += s.overlayCpuMs;
                 if (k == last) drawn = s;
             }
         });
@@ -270,12 +288,18 @@ int main(int argc, char** argv) {
                 " \"draw_calls\": %d, \"instances\": %d,\n"
                 " \"triangles\": %lld, \"particles\": %d, \"particles_thinned\": %d, \"particle_fill_screens\": %.2f,\n"
                 " \"baseline_ms\": %.3f, \"baseline_fps\": %.2f, \"baseline_cpu_ms\": %.3f, \"baseline_triangles\": %zu,\n"
+                " \"baseline_main_cpu_ms\": %.3f, \"baseline_draw_cpu_ms\": %.3f,\n"
                 " \"pass_ms\": {\"sky\": %.3f, \"meshes\": %.3f, \"water\": %.3f, \"billboards\": %.3f, "
+                "\"overlays\": %.3f},\n"
+                " \"pass_cpu_ms\": {\"sky\": %.3f, \"meshes\": %.3f, \"water\": %.3f, \"billboards\": %.3f, "
                 "\"overlays\": %.3f}}\n",
                 scene.c_str(), SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none", width, height,
                 renderScale, frames, ms, 1000.0 / ms, cpuMs, bareMs, renderCpuMs / frames, drawn.drawCalls, drawn.instances, drawn.triangles, drawn.particles, drawn.particlesThinned, drawn.particleFill,
                 base.msPerFrame, base.msPerFrame > 0 ? 1000.0 / base.msPerFrame : 0.0, base.cpuMsPerFrame, base.triangles,
-                timed.skyMs / n, timed.meshMs / n, timed.waterMs / n, timed.billboardMs / n, timed.overlayMs / n);
+                base.mainCpuMs, base.drawCpuMs,
+                timed.skyMs / n, timed.meshMs / n, timed.waterMs / n, timed.billboardMs / n, timed.overlayMs / n,
+                timed.skyCpuMs / n, timed.meshCpuMs / n, timed.waterCpuMs / n, timed.billboardCpuMs / n,
+                timed.overlayCpuMs / n);
         }
     }
     std::error_code ec;

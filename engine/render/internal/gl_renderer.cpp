@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <set>
 
@@ -493,18 +494,27 @@ unsigned UploadImage(const std::vector<TextureImage>& levels, bool repeat) {
     return tex;
 }
 
-// Adds the time of one pass to `ms` when pass timing is on: waits for the work queued before
-// it and after it, so that a software renderer's deferred drawing is counted where it belongs.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// Adds the time of one pass to `ms`, and the calling thread's processor time in it to `cpuMs`,
+// when pass timing is on: waits for the work queued before it and after it, so that a software
+// renderer's deferred drawing is counted where it belongs. The processor time is what the pass
+// costs the thread that records it (on llvmpipe the vertex work and the binning).
 class PassTimer {
 public:
-    PassTimer(bool on, float& ms) : on_(on), ms_(ms) {
-        if (on_) glFinish(), start_ = SDL_GetPerformanceCounter();
+    PassTimer(bool on, float& ms, float& cpuMs) : on_(on), ms_(ms), cpuMs_(cpuMs) {
+        if (on_) glFinish(), start_ = SDL_GetPerformanceCounter(), cpuStart_ = ThreadCpuMs();
     }
     ~PassTimer() {
         if (!on_) return;
         glFinish();
         ms_ += static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - start_) * 1000.0 /
                                   static_cast<double>(SDL_GetPerformanceFrequency()));
+        cpuMs_ += static_cast<float>(ThreadCpuMs() - cpuStart_);
     }
     PassTimer(const PassTimer&) = delete;
     PassTimer& operator=(const PassTimer&) = delete;
@@ -512,7 +522,9 @@ public:
 private:
     bool on_;
     float& ms_;
+    float& cpuMs_;
     Uint64 start_ = 0;
+    double cpuStart_ = 0;
 };
 
 }  // namespace
@@ -850,15 +862,15 @@ void GLRenderer::DrawCamera(const RenderSystem& rs, const Camera& cam, platform:
 
     DrawMeshes(f, stats, drawSky);
     {
-        PassTimer timer(rs.passTiming(), stats.waterMs);
+        PassTimer timer(rs.passTiming(), stats.waterMs, stats.waterCpuMs);
         DrawWater(f, stats);
     }
     {
-        PassTimer timer(rs.passTiming(), stats.billboardMs);
+        PassTimer timer(rs.passTiming(), stats.billboardMs, stats.billboardCpuMs);
         DrawBillboards(f, stats);
     }
 
-    PassTimer timer(rs.passTiming(), stats.overlayMs);
+    PassTimer timer(rs.passTiming(), stats.overlayMs, stats.overlayCpuMs);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     if (f.underwater) {
@@ -935,6 +947,9 @@ void GLRenderer::SetSkyUniforms(ShaderProgram& p, const Frame& f) {
 }
 
 void GLRenderer::DrawMeshes(Frame& f, RenderSystem::Stats& stats, bool skyAfterOpaque) {
+    // The walk over the renderers is the pass's too: on the main thread it is part of its cost.
+    std::optional<PassTimer> opaqueTimer;
+    opaqueTimer.emplace(f.rs->passTiming(), stats.meshMs, stats.meshCpuMs);
     std::vector<MeshItem> opaque, blended;
     for (MeshRenderer* mr : f.rs->meshRenderers()) {
         if (!mr->isActiveAndEnabled()) continue;
@@ -1055,19 +1070,17 @@ void GLRenderer::DrawMeshes(Frame& f, RenderSystem::Stats& stats, bool skyAfterO
 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    {
-        PassTimer timer(f.rs->passTiming(), stats.meshMs);
-        drawList(opaque);
-    }
+    drawList(opaque);
+    opaqueTimer.reset();
     if (skyAfterOpaque) {
-        PassTimer timer(f.rs->passTiming(), stats.skyMs);
+        PassTimer timer(f.rs->passTiming(), stats.skyMs, stats.skyCpuMs);
         DrawSky(f);
         ++stats.drawCalls;
         current->Use();
         glEnable(GL_CULL_FACE);
         glActiveTexture(GL_TEXTURE0);
     }
-    PassTimer timer(f.rs->passTiming(), stats.meshMs);
+    PassTimer timer(f.rs->passTiming(), stats.meshMs, stats.meshCpuMs);
     if (!blended.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -107,6 +107,8 @@ public:
         // waited for, which makes the frame slower): sky, opaque and blended meshes, water,
         // particles and sprites, overlays.
         float skyMs = 0, meshMs = 0, waterMs = 0, billboardMs = 0, overlayMs = 0;
+        // The calling thread's processor time in the same passes, measured with them.
+        float skyCpuMs = 0, meshCpuMs = 0, waterCpuMs = 0, billboardCpuMs = 0, overlayCpuMs = 0;
         // The calling thread's processor time in the render step, always measured: on a
         // software driver the main thread holds the frame, and this is its share of it.
         float renderCpuMs = 0;
