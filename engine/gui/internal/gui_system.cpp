@@ -2,6 +2,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
+#include "engine/core/thread_clock.h"
 #include "engine/gui/internal/gui_renderer.h"
 #include "engine/input/internal/input_system.h"
 #include "engine/platform/internal/app.h"
@@ -31,6 +32,12 @@ const Touch* GuiSystem::FindPointer(int id) const {
 // ---------------------------------------------------------------- the frame
 
 void GuiSystem::Gui(World& world) {
+    const double cpuStart = ThreadCpuMs();
+    RunPasses(world);
+    cpuMs_ = static_cast<float>(ThreadCpuMs() - cpuStart);
+}
+
+void GuiSystem::RunPasses(World& world) {
     auto* app = platform::App::Current();
     bool gl = app && app->hasGL() && &app->world() == &world;
     if (gl && !renderer_ && !rendererFailed_) {

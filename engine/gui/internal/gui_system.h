@@ -67,6 +67,9 @@ public:
     // Whether a box that takes presses covered the touch position (bottom-left origin) in the
     // last frame, in a pass of a lower depth than `depth` (drawn above it).
     bool Shielded(Vec2 touchPosition, int depth) const;
+    // The calling thread's processor time in the last frame's GUI step (every OnGUI, the
+    // presses and the drawing), in milliseconds.
+    float cpuMs() const { return cpuMs_; }
     // The system whose pass is running, or null outside OnGUI.
     static GuiSystem* Running() { return running_; }
 
@@ -88,6 +91,7 @@ public:
     void WarnOnce(const std::string& message);
 
 private:
+    void RunPasses(World& world);
     // The captions of a picture, over what Background drew.
     void Captions(const Rect& r, const GUIBackground& b, const Color& tint);
     struct Group {
@@ -128,6 +132,7 @@ private:
     bool rendererFailed_ = false;
     bool forceGeometry_ = false;
     bool building_ = false;
+    float cpuMs_ = 0;
     float unit_ = 1;
 
     std::vector<GuiPass> passes_;
