@@ -26,7 +26,8 @@ void DrawList::Append(const DrawList& o) {
     auto base = static_cast<uint32_t>(vertices.size());
     auto ibase = static_cast<uint32_t>(indices.size());
     vertices.insert(vertices.end(), o.vertices.begin(), o.vertices.end());
-    for (uint32_t i : o.indices) indices.push_back(i + base);
+    indices.resize(ibase + o.indices.size());
+    std::transform(o.indices.begin(), o.indices.end(), indices.begin() + ibase, [base](uint32_t i) { return i + base; });
     for (auto c : o.commands) {
         c.firstIndex += ibase;
         if (!commands.empty() && commands.back().source == c.source && commands.back().texture == c.texture &&
