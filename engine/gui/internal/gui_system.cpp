@@ -101,6 +101,7 @@ void GuiSystem::RunPasses(World& world) {
         }
     }
     spare_.resize(std::min<size_t>(spare_.size(), 64));
+    backgrounds_.EndFrame();
     pass_ = nullptr;
     GUI::color = {1, 1, 1, 1};
     GUI::depth = 0;
@@ -178,7 +179,7 @@ void GuiSystem::Draw(GuiDrawItem::Kind kind, const Rect& r, const GUIStyle& styl
     pass_->items.push_back({kind, r, style.name, std::string(text), GUI::color, pressed});
     if (!building_) return;
     Color tint = pressed ? GUI::color * style.pressedTint : GUI::color;
-    pass_->geometry.Background(r, style.normal.background, tint, unit_);
+    backgrounds_.Draw(pass_->geometry, r, style.normal.background, tint, unit_);
     Captions(r, style.normal.background, tint);
     if (text.empty()) return;
     Rect content{r.x + static_cast<float>(style.padding.left) + style.contentOffset.x,
@@ -205,7 +206,7 @@ void GuiSystem::DrawTexture(const Rect& r, const GUITexture* texture) {
     if (!building_ || !texture) return;
     if (texture->pixels().empty())
     {
-        pass_->geometry.Background(r, texture->picture, GUI::color, unit_);
+        backgrounds_.Draw(pass_->geometry, r, texture->picture, GUI::color, unit_);
         Captions(r, texture->picture, GUI::color);
     } else
         pass_->geometry.Image(r, *texture, GUI::color);

@@ -6,6 +6,7 @@
 // still run, lay out and answer presses; only the triangles are skipped.
 
 #include "engine/core/world.h"
+#include "engine/gui/internal/background_cache.h"
 #include "engine/gui/internal/draw_list.h"
 #include "engine/gui/internal/font.h"
 #include "engine/gui/gui.h"
@@ -128,6 +129,7 @@ private:
     World& world_;
     InputSystem& input_;
     GlyphAtlas atlas_;
+    BackgroundCache backgrounds_;
     std::unique_ptr<GuiRenderer> renderer_;
     bool rendererFailed_ = false;
     bool forceGeometry_ = false;
