@@ -102,6 +102,7 @@ void GuiSystem::RunPasses(World& world) {
     }
     spare_.resize(std::min<size_t>(spare_.size(), 64));
     backgrounds_.EndFrame();
+    runs_.EndFrame();
     pass_ = nullptr;
     GUI::color = {1, 1, 1, 1};
     GUI::depth = 0;
@@ -186,7 +187,7 @@ void GuiSystem::Draw(GuiDrawItem::Kind kind, const Rect& r, const GUIStyle& styl
                  r.y + static_cast<float>(style.padding.top) + style.contentOffset.y,
                  r.width - static_cast<float>(style.padding.horizontal()),
                  r.height - static_cast<float>(style.padding.vertical())};
-    pass_->geometry.Text(content, text, style, style.normal.textColor * tint, atlas_);
+    pass_->geometry.Text(content, text, style, style.normal.textColor * tint, runs_);
 }
 
 void GuiSystem::Captions(const Rect& r, const GUIBackground& b, const Color& tint) {
@@ -197,7 +198,7 @@ void GuiSystem::Captions(const Rect& r, const GUIBackground& b, const Color& tin
         style.fontStyle = c.fontStyle;
         style.alignment = c.alignment;
         Rect at{r.x + c.offset.x * r.width, r.y + c.offset.y * r.height, r.width, r.height};
-        pass_->geometry.Text(at, c.text, style, c.color * tint, atlas_);
+        pass_->geometry.Text(at, c.text, style, c.color * tint, runs_);
     }
 }
 
@@ -213,6 +214,23 @@ void GuiSystem::DrawTexture(const Rect& r, const GUITexture* texture) {
 }
 
 // ---------------------------------------------------------------- layout
+
+// GUIStyle::CalcSize and CalcHeight, from the kept runs.
+Vec2 GuiSystem::CalcSize(std::string_view text, const GUIStyle& style) {
+    Vec2 t(0);
+    if (!text.empty()) {
+        const TextLayout& l = runs_.Layout(text, style.effectiveFontSize(), style.fontStyle, 0);
+        t = {l.width, l.height};
+    }
+    return {t.x + static_cast<float>(style.padding.horizontal()), t.y + static_cast<float>(style.padding.vertical())};
+}
+
+float GuiSystem::CalcHeight(std::string_view text, const GUIStyle& style, float width) {
+    if (text.empty()) return static_cast<float>(style.padding.vertical());
+    float inner = style.wordWrap ? std::max(1.0f, width - static_cast<float>(style.padding.horizontal())) : 0.0f;
+    return runs_.Layout(text, style.effectiveFontSize(), style.fontStyle, inner).height +
+           static_cast<float>(style.padding.vertical());
+}
 
 // Most components draw nothing, so the screen's group is only made once layout is used.
 void GuiSystem::EnsureRoot() {
@@ -254,12 +272,12 @@ Rect GuiSystem::LayoutItem(std::string_view text, const GUIStyle& style, std::sp
     const RectOffset& m = style.margin;
     EnsureRoot();
     Group& g = groups_.back();
-    Vec2 content = style.CalcSize(text);
+    Vec2 content = CalcSize(text, style);
     Rect r;
     if (g.horizontal) {
         bool flex = w < 0 && stretchW;
         if (w < 0) w = flex && g.hasCache ? g.flexUnit : content.x;
-        if (h < 0) h = style.wordWrap ? style.CalcHeight(text, w) : content.y;
+        if (h < 0) h = style.wordWrap ? CalcHeight(text, style, w) : content.y;
         r = {g.rect.x + g.cursor + static_cast<float>(m.left), g.rect.y + static_cast<float>(m.top), w, h};
         float along = static_cast<float>(m.horizontal()) + w;
         g.cursor += along;
@@ -273,7 +291,7 @@ Rect GuiSystem::LayoutItem(std::string_view text, const GUIStyle& style, std::sp
     } else {
         if (w < 0) w = stretchW ? std::max(0.0f, g.rect.width - static_cast<float>(m.horizontal())) : content.x;
         bool flex = h < 0 && stretchH;
-        if (h < 0) h = flex && g.hasCache ? g.flexUnit : style.wordWrap ? style.CalcHeight(text, w) : content.y;
+        if (h < 0) h = flex && g.hasCache ? g.flexUnit : style.wordWrap ? CalcHeight(text, style, w) : content.y;
         r = {g.rect.x + static_cast<float>(m.left), g.rect.y + g.cursor + static_cast<float>(m.top), w, h};
         float along = static_cast<float>(m.vertical()) + h;
         g.cursor += along;

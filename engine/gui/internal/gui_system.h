@@ -65,6 +65,7 @@ public:
     // ask for them without one.
     void SetBuildGeometry(bool on) { forceGeometry_ = on; }
     GlyphAtlas& atlas() { return atlas_; }
+    TextRuns& textRuns() { return runs_; }
     // Whether a box that takes presses covered the touch position (bottom-left origin) in the
     // last frame, in a pass of a lower depth than `depth` (drawn above it).
     bool Shielded(Vec2 touchPosition, int depth) const;
@@ -93,6 +94,8 @@ public:
 
 private:
     void RunPasses(World& world);
+    Vec2 CalcSize(std::string_view text, const GUIStyle& style);
+    float CalcHeight(std::string_view text, const GUIStyle& style, float width);
     // The captions of a picture, over what Background drew.
     void Captions(const Rect& r, const GUIBackground& b, const Color& tint);
     struct Group {
@@ -129,6 +132,7 @@ private:
     World& world_;
     InputSystem& input_;
     GlyphAtlas atlas_;
+    TextRuns runs_{atlas_};
     BackgroundCache backgrounds_;
     std::unique_ptr<GuiRenderer> renderer_;
     bool rendererFailed_ = false;
