@@ -7,10 +7,11 @@ namespace engine {
 
 namespace {
 
-// Kept this many frames after their last use; past `kMostEntries` (a menu animating many
-// boxes) everything is dropped rather than searched for the oldest.
+// Kept this many frames after their last use; past `kMostVertices` kept (a menu animating
+// many boxes, each a new key each frame) everything is dropped rather than searched for the
+// oldest. The game's HUD keeps about 4 000.
 constexpr uint64_t kKeepFrames = 60;
-constexpr size_t kMostEntries = 2048;
+constexpr size_t kMostVertices = 65536;
 
 struct KeyWriter {
     uint32_t* at;
@@ -46,19 +47,27 @@ void BackgroundCache::Draw(DrawList& out, const Rect& r, const GUIBackground& b,
     w.Put(b.iconScale), w.Put(b.iconOffset.x), w.Put(b.iconOffset.y);
     assert(w.at == key.data() + key.size());
     auto [it, made] = entries_.try_emplace(key);
-    if (made) it->second.geometry.Background(r, b, tint, unit);
+    if (made) {
+        it->second.geometry.Background(r, b, tint, unit);
+        vertices_ += it->second.geometry.vertices.size();
+    }
     it->second.lastUsed = frame_;
     out.Append(it->second.geometry);
 }
 
 void BackgroundCache::EndFrame() {
     ++frame_;
-    if (entries_.size() > kMostEntries) {
+    if (vertices_ > kMostVertices) {
         entries_.clear();
+        vertices_ = 0;
         return;
     }
     if (frame_ % kKeepFrames != 0) return;
-    std::erase_if(entries_, [&](const auto& e) { return e.second.lastUsed + kKeepFrames < frame_; });
+    std::erase_if(entries_, [&](const auto& e) {
+        if (e.second.lastUsed + kKeepFrames >= frame_) return false;
+        vertices_ -= e.second.geometry.vertices.size();
+        return true;
+    });
 }
 
 }  // namespace engine

@@ -32,6 +32,7 @@ private:
         uint64_t lastUsed = 0;
     };
     std::unordered_map<Key, Entry, KeyHash> entries_;
+    size_t vertices_ = 0;  // kept, over all entries
     uint64_t frame_ = 0;
 };
 

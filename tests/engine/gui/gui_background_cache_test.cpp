@@ -119,6 +119,14 @@ TEST(GuiBackgroundCache, KeepsWhatIsDrawnAndForgetsWhatIsNot) {
         cache.EndFrame();
     }
     EXPECT_EQ(cache.size(), 1u);
+    // A frame of a thousand different rounded, bordered boxes is more than is worth keeping.
+    look.cornerRadius = 10;
+    look.borderWidth = 2;
+    for (int i = 0; i < 1000; ++i) cache.Draw(out, {static_cast<float>(i), 0, 80, 40}, look, {1, 1, 1, 1}, 1);
+    cache.EndFrame();
+    EXPECT_EQ(cache.size(), 0u);
+    cache.Draw(out, {0, 0, 50, 20}, look, {1, 1, 1, 1}, 1);
+    EXPECT_EQ(cache.size(), 1u) << "and keeps again from the next frame";
 }
 
 }  // namespace
