@@ -13,6 +13,7 @@
 // 60 frames, so that a late moment of a scene (the battle on the beach) is reached quickly.
 
 #include "engine/core/log.h"
+#include "engine/gui/internal/gui_system.h"
 #include "engine/platform/app.h"
 #include "engine/platform/internal/frame_pacer.h"
 #include "engine/platform/internal/gl.h"
@@ -248,6 +249,9 @@ int main(int argc, char** argv) {
         double t0 = 0, t1 = 0, c0 = 0, c1 = 0, u1 = 0;
         RenderSystem::Stats drawn, timed;
         double renderCpuMs = 0;  // the measured frames' render steps, main thread
+        // The main thread's processor time in the GUI step and in the steps before the
+        // rendering, over the measured frames and over the undrawn ones.
+        double guiCpuMs = 0, updateCpuMs = 0, bareGuiCpuMs = 0, bareUpdateCpuMs = 0;
         app.SetFrameObserver([&](platform::App& a) {
             auto& rs = a.world().Service<RenderSystem>();
             // After the game's start-up, which hands the player's stored choices (none here) over.
@@ -261,7 +265,13 @@ int main(int argc, char** argv) {
             rs.SetDrawing(k + 60 >= warmup && !bare);
             if (k == warmup) t0 = Seconds(), c0 = CpuSeconds();
             if (k == warmup + frames) t1 = Seconds(), c1 = CpuSeconds();
-            if (k > warmup && k <= warmup + frames) renderCpuMs += rs.stats().renderCpuMs;
+            const float gui = a.world().Service<GuiSystem>().cpuMs(), update = a.world().updateCpuMs();
+            if (k > warmup && k <= warmup + frames) {
+                renderCpuMs += rs.stats().renderCpuMs;
+                guiCpuMs += gui, updateCpuMs += update;
+            } else if (k > warmup + frames && k <= warmup + frames + undrawn) {
+                bareGuiCpuMs += gui, bareUpdateCpuMs += update;
+            }
             if (k == warmup + frames + undrawn) {
                 u1 = Seconds();
                 rs.SetPassTiming(passes > 0);
@@ -285,6 +295,7 @@ int main(int argc, char** argv) {
                 "{\"scene\": \"%s\", \"video\": \"%s\", \"width\": %d, \"height\": %d, \"render_scale\": %d, \"frames\": %d,\n"
                 " \"landfall_ms\": %.3f, \"landfall_fps\": %.2f, \"landfall_cpu_ms\": %.3f,\n"
                 " \"undrawn_ms\": %.3f, \"render_cpu_ms\": %.3f,\n"
+                " \"gui_cpu_ms\": %.3f, \"update_cpu_ms\": %.3f, \"undrawn_gui_cpu_ms\": %.3f, \"undrawn_update_cpu_ms\": %.3f,\n"
                 " \"draw_calls\": %d, \"instances\": %d,\n"
                 " \"triangles\": %lld, \"particles\": %d, \"particles_thinned\": %d, \"particle_fill_screens\": %.2f,\n"
                 " \"baseline_ms\": %.3f, \"baseline_fps\": %.2f, \"baseline_cpu_ms\": %.3f, \"baseline_triangles\": %zu,\n"
@@ -294,7 +305,8 @@ int main(int argc, char** argv) {
                 " \"pass_cpu_ms\": {\"sky\": %.3f, \"meshes\": %.3f, \"water\": %.3f, \"billboards\": %.3f, "
                 "\"overlays\": %.3f}}\n",
                 scene.c_str(), SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none", width, height,
-                renderScale, frames, ms, 1000.0 / ms, cpuMs, bareMs, renderCpuMs / frames, drawn.drawCalls, drawn.instances, drawn.triangles, drawn.particles, drawn.particlesThinned, drawn.particleFill,
+                renderScale, frames, ms, 1000.0 / ms, cpuMs, bareMs, renderCpuMs / frames, guiCpuMs / frames,
+                updateCpuMs / frames, bareGuiCpuMs / undrawn, bareUpdateCpuMs / undrawn, drawn.drawCalls, drawn.instances, drawn.triangles, drawn.particles, drawn.particlesThinned, drawn.particleFill,
                 base.msPerFrame, base.msPerFrame > 0 ? 1000.0 / base.msPerFrame : 0.0, base.cpuMsPerFrame, base.triangles,
                 base.mainCpuMs, base.drawCpuMs,
                 timed.skyMs / n, timed.meshMs / n, timed.waterMs / n, timed.billboardMs / n, timed.overlayMs / n,

@@ -2,6 +2,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
+#include "engine/core/thread_clock.h"
 
 #include <algorithm>
 #include <atomic>
@@ -520,6 +521,7 @@ void World::RunFixedSteps() {
 }
 
 void World::Frame(float realDelta) {
+    const double cpuStart = ThreadCpuMs();
     MakeCurrent();
     time.Advance(realDelta);
 
@@ -549,6 +551,7 @@ void World::Frame(float realDelta) {
     }
     RunDelayedDestroys();
     FlushDestruction();
+    updateCpuMs_ = static_cast<float>(ThreadCpuMs() - cpuStart);
     // 8. rendering and the GUI
     if (beforeRender_) beforeRender_();
     for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Render(*this);

@@ -137,6 +137,9 @@ public:
     // driver that waits for the previous frame before it takes new commands then waits while
     // the game has already updated, not before.
     void SetBeforeRender(std::function<void()> fn) { beforeRender_ = std::move(fn); }
+    // The calling thread's processor time in steps 0 to 7 of the last frame (everything
+    // before the rendering and the GUI), in milliseconds.
+    float updateCpuMs() const { return updateCpuMs_; }
 
     // Destroys every object not kept across loads, now. Used by scene loading.
     void DestroySceneObjects();
@@ -242,6 +245,7 @@ private:
     std::vector<std::shared_ptr<RoutineRunner>> runners_;
     std::vector<std::shared_ptr<Subsystem>> subsystems_;
     std::function<void()> beforeRender_;
+    float updateCpuMs_ = 0;
     std::vector<std::pair<std::type_index, Subsystem*>> services_;
     std::vector<Component*> batchComponents_;
     int batchDepth_ = 0;

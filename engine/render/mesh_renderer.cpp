@@ -2,16 +2,14 @@
 
 #include "engine/render/camera.h"
 
-#include <functional>
+#include <cstring>
 
 namespace engine {
 
 namespace {
 
-size_t TerrainKey(const std::vector<float>& heights, int columns, int resolution) {
-    size_t h = std::hash<int>()(columns) * 31 + std::hash<int>()(resolution);
-    for (float v : heights) h = h * 1000003u ^ std::hash<float>()(v);
-    return h ^ heights.size();
+bool SameHeights(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
 }
 
 // The size the unit mesh is scaled by: a capsule's mesh already has its proportions, so it
@@ -36,11 +34,13 @@ std::shared_ptr<const Mesh> MeshRenderer::sharedMesh() const {
         case PrimitiveType::Capsule:
             return primitives::Capsule(size.x > kEpsilon ? size.y / size.x : 1.0f);
         case PrimitiveType::Terrain: {
-            size_t key = TerrainKey(terrainHeights, terrainColumns, terrainResolution);
-            if (!terrain_ || key != terrainKey_) {
+            if (!terrain_ || terrainColumns != terrainBuiltColumns_ || terrainResolution != terrainBuiltResolution_ ||
+                !SameHeights(terrainHeights, terrainBuiltHeights_)) {
                 HeightField field{terrainHeights, terrainColumns, terrainResolution};
                 terrain_ = primitives::Terrain(field);
-                terrainKey_ = key;
+                terrainBuiltHeights_ = terrainHeights;
+                terrainBuiltColumns_ = terrainColumns;
+                terrainBuiltResolution_ = terrainResolution;
             }
             return terrain_;
         }

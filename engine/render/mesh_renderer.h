@@ -65,8 +65,12 @@ private:
     };
     const Placement& Placed() const;
     mutable Placement placement_;
+    // The built terrain and the fields it was built from, compared whole on each use: the
+    // heights are a public field that may change in place, and a comparison of the bytes is
+    // far cheaper than the hash of every height it replaced (a band has thousands).
     mutable std::shared_ptr<const Mesh> terrain_;
-    mutable size_t terrainKey_ = 0;
+    mutable std::vector<float> terrainBuiltHeights_;
+    mutable int terrainBuiltColumns_ = 0, terrainBuiltResolution_ = 0;
 };
 
 }  // namespace engine

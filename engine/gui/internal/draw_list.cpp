@@ -26,7 +26,8 @@ void DrawList::Append(const DrawList& o) {
     auto base = static_cast<uint32_t>(vertices.size());
     auto ibase = static_cast<uint32_t>(indices.size());
     vertices.insert(vertices.end(), o.vertices.begin(), o.vertices.end());
-    for (uint32_t i : o.indices) indices.push_back(i + base);
+    indices.resize(ibase + o.indices.size());
+    std::transform(o.indices.begin(), o.indices.end(), indices.begin() + ibase, [base](uint32_t i) { return i + base; });
     for (auto c : o.commands) {
         c.firstIndex += ibase;
         if (!commands.empty() && commands.back().source == c.source && commands.back().texture == c.texture &&
@@ -426,13 +427,15 @@ void DrawList::Icon(const Rect& r, const GUIBackground& b, const Color& tint) {
 // ---------------------------------------------------------------- text and images
 
 void DrawList::Text(const Rect& content, std::string_view text, const GUIStyle& style, const Color& color,
-                    GlyphAtlas& atlas) {
+                    TextRuns& runs) {
     const FontFace* face = FontFace::Get(style.fontStyle);
     if (!face || color.a <= 0) return;
     int px = style.effectiveFontSize();
     // Glyphs this big would not fit the atlas anyway; refuse before rasterising them.
     if (px > 1024) return;
-    TextLayout layout = LayoutText(text, px, style.fontStyle, style.wordWrap ? content.width : 0);
+    const TextRuns::Run* run = runs.WithGlyphs(*face, text, px, style.fontStyle, style.wordWrap ? content.width : 0);
+    if (!run) return;
+    const TextLayout& layout = run->layout;
     int a = static_cast<int>(style.alignment);
     int row = a / 3, column = a % 3;
     float y0 = row == 0 ? content.y : row == 1 ? content.y + (content.height - layout.height) * 0.5f
@@ -446,12 +449,9 @@ void DrawList::Text(const Rect& content, std::string_view text, const GUIStyle& 
         // Whole pixels keep the glyphs as crisp as they were rasterised.
         float pen = std::round(x);
         float baseline = std::round(y0 + static_cast<float>(li) * layout.lineHeight + layout.ascent);
-        size_t i = line.begin;
-        while (i < line.end) {
-            uint32_t cp = NextCodepoint(text, i);
-            size_t j = i;
-            uint32_t next = j < line.end ? NextCodepoint(text, j) : 0;
-            if (const GlyphAtlas::Glyph* g = atlas.Get(*face, cp, px); g && g->visible) {
+        for (uint32_t k = run->lineStart[li]; k < run->lineStart[li + 1]; ++k) {
+            const TextRuns::Glyph& glyph = run->glyphs[k];
+            if (const GlyphAtlas::Glyph* g = &glyph.quad; g->visible) {
                 float gx = std::round(pen);
                 uint32_t v0 = Vertex({gx + g->x0, baseline + g->y0}, {g->u0, g->v0}, packed);
                 uint32_t v1 = Vertex({gx + g->x1, baseline + g->y0}, {g->u1, g->v0}, packed);
@@ -460,7 +460,7 @@ void DrawList::Text(const Rect& content, std::string_view text, const GUIStyle& 
                 Tri(v0, v1, v2);
                 Tri(v0, v2, v3);
             }
-            pen += face->Advance(cp, next, px);
+            pen += glyph.advance;
         }
     }
 }

@@ -3,6 +3,7 @@
 // draws them. Built on the CPU, so it can be inspected without a GL context.
 
 #include "engine/gui/internal/font.h"
+#include "engine/gui/internal/text_runs.h"
 #include "engine/gui/gui_style.h"
 
 #include <cstdint>
@@ -39,7 +40,7 @@ public:
 
     // `unit` is the pixel size of one skin length unit (screen height / 720).
     void Background(const Rect& r, const GUIBackground& b, const Color& tint, float unit);
-    void Text(const Rect& content, std::string_view text, const GUIStyle& style, const Color& color, GlyphAtlas& atlas);
+    void Text(const Rect& content, std::string_view text, const GUIStyle& style, const Color& color, TextRuns& runs);
     void Image(const Rect& r, const GUITexture& texture, const Color& tint);
     void Icon(const Rect& r, const GUIBackground& b, const Color& tint);
 

@@ -192,6 +192,7 @@ GlyphAtlas::GlyphAtlas(int size, int largest)
 
 void GlyphAtlas::BeginFrame() {
     if (!full_) return;
+    ++generation_;
     glyphs_.clear();
     if (size_ < largest_) size_ = std::min(size_ * 2, largest_);
     pixels_.assign(static_cast<size_t>(size_) * static_cast<size_t>(size_), 0);

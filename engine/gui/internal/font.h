@@ -71,6 +71,9 @@ public:
     const Glyph* Get(const FontFace& face, uint32_t cp, int px);
     void BeginFrame();
     int size() const { return size_; }
+    // Renewed whenever the atlas starts afresh: glyphs got before then are no longer where
+    // they were.
+    uint64_t generation() const { return generation_; }
     const std::vector<unsigned char>& pixels() const { return pixels_; }
     // Set when glyphs were added; the renderer uploads the rows that changed and clears it.
     bool dirty = false;
@@ -87,6 +90,7 @@ private:
     std::unordered_map<uint64_t, Glyph> glyphs_;
     int penX_ = 1, penY_ = 1, rowHeight_ = 0;
     bool full_ = false;
+    uint64_t generation_ = 0;
     int dirtyFirst_ = 0, dirtyEnd_ = 0;
     void MarkRows(int first, int end);
 };

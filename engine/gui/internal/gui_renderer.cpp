@@ -106,7 +106,8 @@ unsigned GuiRenderer::TextureFor(const GUITexture& t) {
 
 void GuiRenderer::Draw(const std::vector<GuiPass>& passes, GlyphAtlas& atlas, unsigned framebuffer, int width,
                        int height) {
-    DrawList all;
+    DrawList& all = all_;
+    all.Clear();
     for (auto& p : passes) all.Append(p.geometry);
     // Textures not drawn for a while are given back (they may have been freed).
     for (auto it = textures_.begin(); it != textures_.end();) {

@@ -38,6 +38,8 @@ private:
         int unusedFrames;
     };
     std::map<const GUITexture*, Uploaded> textures_;
+    // The frame's passes joined for one upload; kept so that its storage serves every frame.
+    DrawList all_;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
+#include "engine/core/thread_clock.h"
 #include "engine/gui/internal/gui_renderer.h"
 #include "engine/input/internal/input_system.h"
 #include "engine/platform/internal/app.h"
@@ -31,6 +32,12 @@ const Touch* GuiSystem::FindPointer(int id) const {
 // ---------------------------------------------------------------- the frame
 
 void GuiSystem::Gui(World& world) {
+    const double cpuStart = ThreadCpuMs();
+    RunPasses(world);
+    cpuMs_ = static_cast<float>(ThreadCpuMs() - cpuStart);
+}
+
+void GuiSystem::RunPasses(World& world) {
     auto* app = platform::App::Current();
     bool gl = app && app->hasGL() && &app->world() == &world;
     if (gl && !renderer_ && !rendererFailed_) {
@@ -94,6 +101,8 @@ void GuiSystem::Gui(World& world) {
         }
     }
     spare_.resize(std::min<size_t>(spare_.size(), 64));
+    backgrounds_.EndFrame();
+    runs_.EndFrame();
     pass_ = nullptr;
     GUI::color = {1, 1, 1, 1};
     GUI::depth = 0;
@@ -171,14 +180,14 @@ void GuiSystem::Draw(GuiDrawItem::Kind kind, const Rect& r, const GUIStyle& styl
     pass_->items.push_back({kind, r, style.name, std::string(text), GUI::color, pressed});
     if (!building_) return;
     Color tint = pressed ? GUI::color * style.pressedTint : GUI::color;
-    pass_->geometry.Background(r, style.normal.background, tint, unit_);
+    backgrounds_.Draw(pass_->geometry, r, style.normal.background, tint, unit_);
     Captions(r, style.normal.background, tint);
     if (text.empty()) return;
     Rect content{r.x + static_cast<float>(style.padding.left) + style.contentOffset.x,
                  r.y + static_cast<float>(style.padding.top) + style.contentOffset.y,
                  r.width - static_cast<float>(style.padding.horizontal()),
                  r.height - static_cast<float>(style.padding.vertical())};
-    pass_->geometry.Text(content, text, style, style.normal.textColor * tint, atlas_);
+    pass_->geometry.Text(content, text, style, style.normal.textColor * tint, runs_);
 }
 
 void GuiSystem::Captions(const Rect& r, const GUIBackground& b, const Color& tint) {
@@ -189,7 +198,7 @@ void GuiSystem::Captions(const Rect& r, const GUIBackground& b, const Color& tin
         style.fontStyle = c.fontStyle;
         style.alignment = c.alignment;
         Rect at{r.x + c.offset.x * r.width, r.y + c.offset.y * r.height, r.width, r.height};
-        pass_->geometry.Text(at, c.text, style, c.color * tint, atlas_);
+        pass_->geometry.Text(at, c.text, style, c.color * tint, runs_);
     }
 }
 
@@ -198,13 +207,30 @@ void GuiSystem::DrawTexture(const Rect& r, const GUITexture* texture) {
     if (!building_ || !texture) return;
     if (texture->pixels().empty())
     {
-        pass_->geometry.Background(r, texture->picture, GUI::color, unit_);
+        backgrounds_.Draw(pass_->geometry, r, texture->picture, GUI::color, unit_);
         Captions(r, texture->picture, GUI::color);
     } else
         pass_->geometry.Image(r, *texture, GUI::color);
 }
 
 // ---------------------------------------------------------------- layout
+
+// GUIStyle::CalcSize and CalcHeight, from the kept runs.
+Vec2 GuiSystem::CalcSize(std::string_view text, const GUIStyle& style) {
+    Vec2 t(0);
+    if (!text.empty()) {
+        const TextLayout& l = runs_.Layout(text, style.effectiveFontSize(), style.fontStyle, 0);
+        t = {l.width, l.height};
+    }
+    return {t.x + static_cast<float>(style.padding.horizontal()), t.y + static_cast<float>(style.padding.vertical())};
+}
+
+float GuiSystem::CalcHeight(std::string_view text, const GUIStyle& style, float width) {
+    if (text.empty()) return static_cast<float>(style.padding.vertical());
+    float inner = style.wordWrap ? std::max(1.0f, width - static_cast<float>(style.padding.horizontal())) : 0.0f;
+    return runs_.Layout(text, style.effectiveFontSize(), style.fontStyle, inner).height +
+           static_cast<float>(style.padding.vertical());
+}
 
 // Most components draw nothing, so the screen's group is only made once layout is used.
 void GuiSystem::EnsureRoot() {
@@ -246,12 +272,12 @@ Rect GuiSystem::LayoutItem(std::string_view text, const GUIStyle& style, std::sp
     const RectOffset& m = style.margin;
     EnsureRoot();
     Group& g = groups_.back();
-    Vec2 content = style.CalcSize(text);
+    Vec2 content = CalcSize(text, style);
     Rect r;
     if (g.horizontal) {
         bool flex = w < 0 && stretchW;
         if (w < 0) w = flex && g.hasCache ? g.flexUnit : content.x;
-        if (h < 0) h = style.wordWrap ? style.CalcHeight(text, w) : content.y;
+        if (h < 0) h = style.wordWrap ? CalcHeight(text, style, w) : content.y;
         r = {g.rect.x + g.cursor + static_cast<float>(m.left), g.rect.y + static_cast<float>(m.top), w, h};
         float along = static_cast<float>(m.horizontal()) + w;
         g.cursor += along;
@@ -265,7 +291,7 @@ Rect GuiSystem::LayoutItem(std::string_view text, const GUIStyle& style, std::sp
     } else {
         if (w < 0) w = stretchW ? std::max(0.0f, g.rect.width - static_cast<float>(m.horizontal())) : content.x;
         bool flex = h < 0 && stretchH;
-        if (h < 0) h = flex && g.hasCache ? g.flexUnit : style.wordWrap ? style.CalcHeight(text, w) : content.y;
+        if (h < 0) h = flex && g.hasCache ? g.flexUnit : style.wordWrap ? CalcHeight(text, style, w) : content.y;
         r = {g.rect.x + static_cast<float>(m.left), g.rect.y + g.cursor + static_cast<float>(m.top), w, h};
         float along = static_cast<float>(m.vertical()) + h;
         g.cursor += along;

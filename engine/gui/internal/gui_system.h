@@ -6,6 +6,7 @@
 // still run, lay out and answer presses; only the triangles are skipped.
 
 #include "engine/core/world.h"
+#include "engine/gui/internal/background_cache.h"
 #include "engine/gui/internal/draw_list.h"
 #include "engine/gui/internal/font.h"
 #include "engine/gui/gui.h"
@@ -64,9 +65,13 @@ public:
     // ask for them without one.
     void SetBuildGeometry(bool on) { forceGeometry_ = on; }
     GlyphAtlas& atlas() { return atlas_; }
+    TextRuns& textRuns() { return runs_; }
     // Whether a box that takes presses covered the touch position (bottom-left origin) in the
     // last frame, in a pass of a lower depth than `depth` (drawn above it).
     bool Shielded(Vec2 touchPosition, int depth) const;
+    // The calling thread's processor time in the last frame's GUI step (every OnGUI, the
+    // presses and the drawing), in milliseconds.
+    float cpuMs() const { return cpuMs_; }
     // The system whose pass is running, or null outside OnGUI.
     static GuiSystem* Running() { return running_; }
 
@@ -88,6 +93,9 @@ public:
     void WarnOnce(const std::string& message);
 
 private:
+    void RunPasses(World& world);
+    Vec2 CalcSize(std::string_view text, const GUIStyle& style);
+    float CalcHeight(std::string_view text, const GUIStyle& style, float width);
     // The captions of a picture, over what Background drew.
     void Captions(const Rect& r, const GUIBackground& b, const Color& tint);
     struct Group {
@@ -124,10 +132,13 @@ private:
     World& world_;
     InputSystem& input_;
     GlyphAtlas atlas_;
+    TextRuns runs_{atlas_};
+    BackgroundCache backgrounds_;
     std::unique_ptr<GuiRenderer> renderer_;
     bool rendererFailed_ = false;
     bool forceGeometry_ = false;
     bool building_ = false;
+    float cpuMs_ = 0;
     float unit_ = 1;
 
     std::vector<GuiPass> passes_;

@@ -2,6 +2,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
+#include "engine/core/thread_clock.h"
 #include "engine/platform/internal/gl.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/internal/screenshot.h"
@@ -22,20 +23,9 @@
 
 #include <algorithm>
 #include <iterator>
-#include <ctime>
 #include <utility>
 
 namespace engine {
-
-namespace {
-
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
-
-}  // namespace
 
 RenderSystem::RenderSystem(World& world) : world_(world) {
     // Made while the first scene loads: the first frame then only uploads them.

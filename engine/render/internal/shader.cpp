@@ -81,11 +81,19 @@ bool ShaderProgram::Compile(std::string_view name, std::string_view vertex, std:
 
 void ShaderProgram::Use() const { glUseProgram(program_); }
 
+// Asked dozens of times a frame, nearly always with the same literal: its address finds the
+// entry without making a string or hashing one; the name is still compared, since an address
+// may be reused for other text.
 int ShaderProgram::Location(const char* uniform) {
-    auto it = locations_.find(uniform);
-    if (it != locations_.end()) return it->second;
+    for (const Uniform& l : locations_)
+        if (l.address == uniform && l.name == uniform) return l.location;
+    for (Uniform& l : locations_)
+        if (l.name == uniform) {
+            l.address = uniform;
+            return l.location;
+        }
     int loc = glGetUniformLocation(program_, uniform);
-    locations_.emplace(uniform, loc);
+    locations_.push_back({uniform, uniform, loc});
     return loc;
 }
 

@@ -7,7 +7,7 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -37,7 +37,12 @@ public:
 
 private:
     unsigned program_ = 0;
-    std::unordered_map<std::string, int> locations_;
+    struct Uniform {
+        const char* address;  // of the text last asked for, see Location
+        std::string name;
+        int location;
+    };
+    std::vector<Uniform> locations_;
 };
 
 // True when the current context is OpenGL ES.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -149,6 +150,33 @@ TEST_F(MeshRendererTest, TerrainSpansItsSizeAndSamplesWorldHeights) {
     auto before = mr->sharedMesh();
     mr->terrainHeights[0] = 0.5f;
     EXPECT_NE(mr->sharedMesh(), before) << "a changed height rebuilds the surface";
+}
+
+TEST_F(MeshRendererTest, TheBuiltTerrainIsKeptUntilAFieldItWasBuiltFromChanges) {
+    struct Case {
+        const char* what;
+        std::function<void(MeshRenderer&)> change;
+        bool rebuilds;
+    };
+    const Case cases[] = {
+        {"nothing", [](MeshRenderer&) {}, false},
+        {"the same heights assigned again", [](MeshRenderer& r) { r.terrainHeights = {0, 1, 0, 1, 2, 0}; }, false},
+        {"the last height, in place", [](MeshRenderer& r) { r.terrainHeights.back() = 0.25f; }, true},
+        {"a height nudged by one step of its float", [](MeshRenderer& r) { r.terrainHeights[1] = std::nextafter(1.0f, 2.0f); }, true},
+        {"the columns", [](MeshRenderer& r) { r.terrainColumns = 2; }, true},
+        {"the resolution", [](MeshRenderer& r) { r.terrainResolution = 4; }, true},
+        {"one height more", [](MeshRenderer& r) { r.terrainHeights.push_back(1); }, true},
+    };
+    for (const Case& c : cases) {
+        auto* mr = world.CreateObject("Bank")->AddComponent<MeshRenderer>();
+        mr->mesh = PrimitiveType::Terrain;
+        mr->terrainColumns = 3;
+        mr->terrainHeights = {0, 1, 0, 1, 2, 0};
+        auto before = mr->sharedMesh();
+        ASSERT_EQ(mr->sharedMesh(), before) << "asked twice unchanged";
+        c.change(*mr);
+        EXPECT_EQ(mr->sharedMesh() != before, c.rebuilds) << c.what;
+    }
 }
 
 TEST_F(MeshRendererTest, BoundsFollowSizeRotationAndScale) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,55 @@ TEST_F(RenderListsTest, AddingTwiceOrRemovingTwiceChangesNoList) {
     l = Read();
     EXPECT_EQ(l.all, (Names{"mesh", "sprite", "smoke"}));
     EXPECT_EQ(l.billboards, (Names{"sprite", "smoke"}));
+}
+
+// Whatever a frame does to a renderer, its object or the objects above it, the lists hold
+// exactly the renderers that are active and enabled: none that a pass must skip, none left out.
+TEST_F(RenderListsTest, TheListsHoldExactlyTheRenderersThatAreActiveAndEnabled) {
+    GameObject* parent = world.CreateObject("parent");
+    GameObject* other = world.CreateObject("other parent");
+    std::vector<Renderer*> renderers;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* o = world.CreateObject("mesh " + std::to_string(i), &parent->transform());
+        renderers.push_back(o->AddComponent<MeshRenderer>());
+        renderers.push_back(world.CreateObject("sprite " + std::to_string(i), &o->transform())->AddComponent<SpriteRenderer>());
+    }
+    renderers.push_back(world.CreateObject("sea", &parent->transform())->AddComponent<Water>());
+    auto check = [&](const char* after) {
+        const RenderSystem& rs = world.Service<RenderSystem>();
+        size_t effective = 0;
+        for (Renderer* r : renderers) effective += r->isActiveAndEnabled();
+        for (MeshRenderer* m : rs.meshRenderers()) EXPECT_TRUE(m->isActiveAndEnabled()) << after;
+        for (Water* w : rs.waters()) EXPECT_TRUE(w->isActiveAndEnabled()) << after;
+        for (const RenderSystem::Billboard& b : rs.billboards()) EXPECT_TRUE(b.renderer->isActiveAndEnabled()) << after;
+        EXPECT_EQ(rs.meshRenderers().size() + rs.waters().size() + rs.billboards().size(), effective) << after;
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Change changes[] = {
+        {"the start", [] {}},
+        {"a renderer disabled", [&] { renderers[0]->SetEnabled(false); }},
+        {"its object deactivated", [&] { renderers[0]->gameObject().SetActive(false); }},
+        {"the renderer enabled under its inactive object", [&] { renderers[0]->SetEnabled(true); }},
+        {"the parent deactivated", [&] { parent->SetActive(false); }},
+        {"the parent activated", [&] { parent->SetActive(true); }},
+        {"an object moved under an inactive parent", [&] {
+             other->SetActive(false);
+             renderers[2]->transform().SetParent(&other->transform());
+         }},
+        {"that parent activated", [&] { other->SetActive(true); }},
+        {"an object destroyed, at the end of the frame", [&] {
+             world.Destroy(&renderers[4]->gameObject());
+             Step();
+             renderers.erase(renderers.begin() + 4, renderers.begin() + 6);
+         }},
+    };
+    for (const Change& c : changes) {
+        c.run();
+        check(c.what);
+    }
 }
 
 }  // namespace
