@@ -13,6 +13,7 @@
 // 60 frames, so that a late moment of a scene (the battle on the beach) is reached quickly.
 
 #include "engine/core/log.h"
+#include "engine/core/thread_clock.h"
 #include "engine/gui/internal/gui_system.h"
 #include "engine/platform/app.h"
 #include "engine/platform/internal/frame_pacer.h"
@@ -92,12 +93,6 @@ Geometry VisibleGeometry(const RenderSystem& rs, const Camera& cam) {
         }
     }
     return g;
-}
-
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 struct Baseline {

@@ -2,6 +2,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
+#include "engine/core/thread_clock.h"
 #include "engine/platform/internal/gl.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -492,12 +493,6 @@ unsigned UploadImage(const std::vector<TextureImage>& levels, bool repeat) {
     // and these soft patterns show no seams between levels.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     return tex;
-}
-
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 // Adds the time of one pass to `ms`, and the calling thread's processor time in it to `cpuMs`,
