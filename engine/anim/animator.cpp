@@ -324,10 +324,15 @@ void Animator::ApplyPose() {
     for (Binding& b : bindings_) {
         Transform* target = b.target.get();
         if (!target) continue;
-        if (!b.track->position.empty())
-            target->SetLocalPosition(AnimationClip::Sample(b.track->position, t, b.positionKey));
-        if (!b.track->rotation.empty())
-            target->SetLocalRotation(AnimationClip::Sample(b.track->rotation, t, b.rotationKey));
+        const AnimationTrack& track = *b.track;
+        const bool moves = !track.position.empty(), turns = !track.rotation.empty();
+        if (moves && turns)
+            target->SetLocalPositionAndRotation(AnimationClip::Sample(track.position, t, b.positionKey),
+                                                AnimationClip::Sample(track.rotation, t, b.rotationKey));
+        else if (moves)
+            target->SetLocalPosition(AnimationClip::Sample(track.position, t, b.positionKey));
+        else if (turns)
+            target->SetLocalRotation(AnimationClip::Sample(track.rotation, t, b.rotationKey));
     }
 }
 
