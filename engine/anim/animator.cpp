@@ -81,6 +81,7 @@ void Animator::Install(AnimatorControllerRef c) const {
     values_.clear();
     bindings_.clear();
     state_ = -1;
+    settled_ = false;
     time_ = 0;
     ++generation_;
     if (!c) return;
@@ -146,20 +147,25 @@ const Animator::Value* Animator::Find(std::string_view name, AnimatorParameterTy
     return &values_[static_cast<size_t>(i)];
 }
 
-void Animator::SetFloat(std::string_view n, float v) {
-    if (Value* p = Find(n, AnimatorParameterType::Float, "SetFloat")) p->f = v;
+template <class T>
+void Animator::Write(std::string_view name, AnimatorParameterType type, const char* verb, T Value::*field, T v) {
+    Value* p = Find(name, type, verb);
+    if (!p) return;
+    // Equal floats (0 and -0 among them) compare alike in every condition.
+    if (!(p->*field == v) && installed_->IsTested(static_cast<int>(p - values_.data()))) settled_ = false;
+    p->*field = v;
 }
+
+void Animator::SetFloat(std::string_view n, float v) { Write(n, AnimatorParameterType::Float, "SetFloat", &Value::f, v); }
 void Animator::SetInteger(std::string_view n, int v) {
-    if (Value* p = Find(n, AnimatorParameterType::Int, "SetInteger")) p->i = v;
+    Write(n, AnimatorParameterType::Int, "SetInteger", &Value::i, v);
 }
-void Animator::SetBool(std::string_view n, bool v) {
-    if (Value* p = Find(n, AnimatorParameterType::Bool, "SetBool")) p->b = v;
-}
+void Animator::SetBool(std::string_view n, bool v) { Write(n, AnimatorParameterType::Bool, "SetBool", &Value::b, v); }
 void Animator::SetTrigger(std::string_view n) {
-    if (Value* p = Find(n, AnimatorParameterType::Trigger, "SetTrigger")) p->b = true;
+    Write(n, AnimatorParameterType::Trigger, "SetTrigger", &Value::b, true);
 }
 void Animator::ResetTrigger(std::string_view n) {
-    if (Value* p = Find(n, AnimatorParameterType::Trigger, "ResetTrigger")) p->b = false;
+    Write(n, AnimatorParameterType::Trigger, "ResetTrigger", &Value::b, false);
 }
 float Animator::GetFloat(std::string_view n) const {
     const Value* p = Find(n, AnimatorParameterType::Float);
@@ -218,6 +224,7 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
 
 void Animator::EnterState(int index, float normalizedTime) const {
     state_ = index;
+    settled_ = false;
     time_ = std::max(0.0f, normalizedTime) * static_cast<double>(StateLength());
     if (!StateLoops()) time_ = std::min(time_, static_cast<double>(StateLength()));
     entered_ = true;
@@ -274,14 +281,18 @@ bool Animator::Holds(const AnimatorController::Link& link) const {
 
 // Takes the first transition that holds (at most one a frame) and consumes its triggers.
 bool Animator::TakeTransition() {
+    if (settled_) return false;
     const AnimatorController& c = *installed_;
+    bool timed = false;
     for (const AnimatorController::Link& link : c.LinksFrom(state_)) {
+        timed = timed || link.hasExitTime;
         if (!Holds(link)) continue;
         for (const AnimatorController::Test& test : link.tests)
             if (test.type == AnimatorParameterType::Trigger) values_[static_cast<size_t>(test.parameter)].b = false;
         EnterState(link.to, 0);
         return true;
     }
+    settled_ = !timed;
     return false;
 }
 

@@ -87,6 +87,9 @@ private:
     bool FireEvents(double from, double to, bool includeFrom);
     void ApplyPose();
     Value* Find(std::string_view name, AnimatorParameterType type, const char* verb);
+    // The parameter to be written, unsettling the transitions when a condition reads it.
+    template <class T>
+    void Write(std::string_view name, AnimatorParameterType type, const char* verb, T Value::*field, T v);
     const Value* Find(std::string_view name, AnimatorParameterType type) const;
     const AnimatorState* state() const;
     float StateLength() const;
@@ -102,6 +105,9 @@ private:
     mutable bool entered_ = false;  // the state has not advanced yet: events at its start fire
     mutable unsigned generation_ = 0;  // changes with every install, transition or Play
     mutable std::vector<Binding> bindings_;
+    // No link out of the current state held when last tried, none waits on an exit time, and no
+    // parameter a condition reads has changed since: the links need not be tried again.
+    mutable bool settled_ = false;
 };
 
 }  // namespace engine

@@ -94,6 +94,7 @@ bool AnimatorController::OnLoaded(std::string& error) {
     }
 
     from_.assign(states.size(), {});
+    tested_.assign(parameters.size(), false);
     std::vector<Link> fromAny;
     std::vector<std::pair<int, Link>> fromOne;
     for (size_t i = 0; i < transitions.size(); ++i) {
@@ -137,6 +138,7 @@ bool AnimatorController::OnLoaded(std::string& error) {
                 return false;
             }
             link.tests.push_back({p, type, cond.mode, cond.threshold, static_cast<int>(std::lround(cond.threshold))});
+            tested_[static_cast<size_t>(p)] = true;
         }
         if (t.anyState)
             fromAny.push_back(std::move(link));

@@ -109,11 +109,16 @@ public:
         std::vector<Test> tests;  // per condition
     };
     const std::vector<Link>& LinksFrom(int state) const { return from_[static_cast<size_t>(state)]; }
+    // Whether any transition's condition reads parameter `p` (others never change which holds).
+    bool IsTested(int p) const {
+        return static_cast<size_t>(p) >= tested_.size() || tested_[static_cast<size_t>(p)];
+    }
 
 private:
     bool ready_ = false;
     int entry_ = 0;
     std::vector<std::vector<Link>> from_;
+    std::vector<bool> tested_;  // per parameter
 };
 using AnimatorControllerRef = AssetRef<AnimatorController>;
 
