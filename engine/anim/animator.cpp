@@ -151,9 +151,19 @@ template <class T>
 void Animator::Write(std::string_view name, AnimatorParameterType type, const char* verb, T Value::*field, T v) {
     Value* p = Find(name, type, verb);
     if (!p) return;
-    // Equal floats (0 and -0 among them) compare alike in every condition.
-    if (!(p->*field == v) && installed_->IsTested(static_cast<int>(p - values_.data()))) settled_ = false;
+    const Value before = *p;
     p->*field = v;
+    if (!settled_) return;
+    const std::vector<AnimatorController::Test>* tests = installed_->TestsOf(static_cast<int>(p - values_.data()));
+    if (!tests) {
+        settled_ = false;
+        return;
+    }
+    for (const AnimatorController::Test& test : *tests)
+        if (Passes(test, before) != Passes(test, *p)) {
+            settled_ = false;
+            return;
+        }
 }
 
 void Animator::SetFloat(std::string_view n, float v) { Write(n, AnimatorParameterType::Float, "SetFloat", &Value::f, v); }
@@ -262,21 +272,22 @@ void Animator::Play(std::string_view name, float normalizedTime) {
 bool Animator::Holds(const AnimatorController::Link& link) const {
     if (link.anyState && link.to == state_ && !link.toSelf) return false;
     if (link.hasExitTime && time_ / StateLength() < link.exitTime) return false;
-    for (const AnimatorController::Test& test : link.tests) {
-        const Value& v = values_[static_cast<size_t>(test.parameter)];
-        float number = test.type == AnimatorParameterType::Int ? static_cast<float>(v.i) : v.f;
-        bool ok = false;
-        switch (test.mode) {
-            case AnimatorConditionMode::If: ok = v.b; break;
-            case AnimatorConditionMode::IfNot: ok = !v.b; break;
-            case AnimatorConditionMode::Greater: ok = number > test.threshold; break;
-            case AnimatorConditionMode::Less: ok = number < test.threshold; break;
-            case AnimatorConditionMode::Equals: ok = v.i == test.whole; break;
-            case AnimatorConditionMode::NotEqual: ok = v.i != test.whole; break;
-        }
-        if (!ok) return false;
-    }
+    for (const AnimatorController::Test& test : link.tests)
+        if (!Passes(test, values_[static_cast<size_t>(test.parameter)])) return false;
     return true;
+}
+
+bool Animator::Passes(const AnimatorController::Test& test, const Value& v) {
+    float number = test.type == AnimatorParameterType::Int ? static_cast<float>(v.i) : v.f;
+    switch (test.mode) {
+        case AnimatorConditionMode::If: return v.b;
+        case AnimatorConditionMode::IfNot: return !v.b;
+        case AnimatorConditionMode::Greater: return number > test.threshold;
+        case AnimatorConditionMode::Less: return number < test.threshold;
+        case AnimatorConditionMode::Equals: return v.i == test.whole;
+        case AnimatorConditionMode::NotEqual: return v.i != test.whole;
+    }
+    return false;
 }
 
 // Takes the first transition that holds (at most one a frame) and consumes its triggers.

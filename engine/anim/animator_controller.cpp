@@ -94,7 +94,7 @@ bool AnimatorController::OnLoaded(std::string& error) {
     }
 
     from_.assign(states.size(), {});
-    tested_.assign(parameters.size(), false);
+    testsOf_.assign(parameters.size(), {});
     std::vector<Link> fromAny;
     std::vector<std::pair<int, Link>> fromOne;
     for (size_t i = 0; i < transitions.size(); ++i) {
@@ -138,7 +138,7 @@ bool AnimatorController::OnLoaded(std::string& error) {
                 return false;
             }
             link.tests.push_back({p, type, cond.mode, cond.threshold, static_cast<int>(std::lround(cond.threshold))});
-            tested_[static_cast<size_t>(p)] = true;
+            testsOf_[static_cast<size_t>(p)].push_back(link.tests.back());
         }
         if (t.anyState)
             fromAny.push_back(std::move(link));

@@ -278,6 +278,15 @@ TEST_F(AnimatorTest, ASettledAnimatorTakesATransitionOnTheFrameAfterWhatItTestsC
         // Playing B, whose link back to A holds with the values as they are.
         {"the state", [](engine::Animator& a) { a.Play("B"); }, "A"},
         {"an untested float only", [](engine::Animator& a) { a.SetFloat("Side", 5); }, "A"},
+        // Moved first within the condition's answer, then across it.
+        {"a float in steps", [](engine::Animator& a) {
+             a.SetFloat("Speed", 0.5f);
+             a.SetFloat("Speed", 1.5f);
+         }, "C"},
+        {"an int in steps", [](engine::Animator& a) {
+             a.SetInteger("Mode", 2);
+             a.SetInteger("Mode", 3);
+         }, "D"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
