@@ -153,7 +153,8 @@ void Animator::Write(std::string_view name, AnimatorParameterType type, const ch
     if (!p) return;
     const Value before = *p;
     p->*field = v;
-    if (!settled_) return;
+    // Most writes store what was there (equal floats, 0 and -0 among them, answer alike).
+    if (!settled_ || before.*field == v) return;
     const std::vector<AnimatorController::Test>* tests = installed_->TestsOf(static_cast<int>(p - values_.data()));
     if (!tests) {
         settled_ = false;
