@@ -81,6 +81,7 @@ void Animator::Install(AnimatorControllerRef c) const {
     values_.clear();
     bindings_.clear();
     state_ = -1;
+    settled_ = false;
     time_ = 0;
     ++generation_;
     if (!c) return;
@@ -146,20 +147,36 @@ const Animator::Value* Animator::Find(std::string_view name, AnimatorParameterTy
     return &values_[static_cast<size_t>(i)];
 }
 
-void Animator::SetFloat(std::string_view n, float v) {
-    if (Value* p = Find(n, AnimatorParameterType::Float, "SetFloat")) p->f = v;
+template <class T>
+void Animator::Write(std::string_view name, AnimatorParameterType type, const char* verb, T Value::*field, T v) {
+    Value* p = Find(name, type, verb);
+    if (!p) return;
+    const Value before = *p;
+    p->*field = v;
+    // Most writes store what was there (equal floats, 0 and -0 among them, answer alike).
+    if (!settled_ || before.*field == v) return;
+    const std::vector<AnimatorController::Test>* tests = installed_->TestsOf(static_cast<int>(p - values_.data()));
+    if (!tests) {
+        settled_ = false;
+        return;
+    }
+    for (const AnimatorController::Test& test : *tests)
+        if (Passes(test, before) != Passes(test, *p)) {
+            settled_ = false;
+            return;
+        }
 }
+
+void Animator::SetFloat(std::string_view n, float v) { Write(n, AnimatorParameterType::Float, "SetFloat", &Value::f, v); }
 void Animator::SetInteger(std::string_view n, int v) {
-    if (Value* p = Find(n, AnimatorParameterType::Int, "SetInteger")) p->i = v;
+    Write(n, AnimatorParameterType::Int, "SetInteger", &Value::i, v);
 }
-void Animator::SetBool(std::string_view n, bool v) {
-    if (Value* p = Find(n, AnimatorParameterType::Bool, "SetBool")) p->b = v;
-}
+void Animator::SetBool(std::string_view n, bool v) { Write(n, AnimatorParameterType::Bool, "SetBool", &Value::b, v); }
 void Animator::SetTrigger(std::string_view n) {
-    if (Value* p = Find(n, AnimatorParameterType::Trigger, "SetTrigger")) p->b = true;
+    Write(n, AnimatorParameterType::Trigger, "SetTrigger", &Value::b, true);
 }
 void Animator::ResetTrigger(std::string_view n) {
-    if (Value* p = Find(n, AnimatorParameterType::Trigger, "ResetTrigger")) p->b = false;
+    Write(n, AnimatorParameterType::Trigger, "ResetTrigger", &Value::b, false);
 }
 float Animator::GetFloat(std::string_view n) const {
     const Value* p = Find(n, AnimatorParameterType::Float);
@@ -218,6 +235,7 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
 
 void Animator::EnterState(int index, float normalizedTime) const {
     state_ = index;
+    settled_ = false;
     time_ = std::max(0.0f, normalizedTime) * static_cast<double>(StateLength());
     if (!StateLoops()) time_ = std::min(time_, static_cast<double>(StateLength()));
     entered_ = true;
@@ -255,33 +273,38 @@ void Animator::Play(std::string_view name, float normalizedTime) {
 bool Animator::Holds(const AnimatorController::Link& link) const {
     if (link.anyState && link.to == state_ && !link.toSelf) return false;
     if (link.hasExitTime && time_ / StateLength() < link.exitTime) return false;
-    for (const AnimatorController::Test& test : link.tests) {
-        const Value& v = values_[static_cast<size_t>(test.parameter)];
-        float number = test.type == AnimatorParameterType::Int ? static_cast<float>(v.i) : v.f;
-        bool ok = false;
-        switch (test.mode) {
-            case AnimatorConditionMode::If: ok = v.b; break;
-            case AnimatorConditionMode::IfNot: ok = !v.b; break;
-            case AnimatorConditionMode::Greater: ok = number > test.threshold; break;
-            case AnimatorConditionMode::Less: ok = number < test.threshold; break;
-            case AnimatorConditionMode::Equals: ok = v.i == test.whole; break;
-            case AnimatorConditionMode::NotEqual: ok = v.i != test.whole; break;
-        }
-        if (!ok) return false;
-    }
+    for (const AnimatorController::Test& test : link.tests)
+        if (!Passes(test, values_[static_cast<size_t>(test.parameter)])) return false;
     return true;
+}
+
+bool Animator::Passes(const AnimatorController::Test& test, const Value& v) {
+    float number = test.type == AnimatorParameterType::Int ? static_cast<float>(v.i) : v.f;
+    switch (test.mode) {
+        case AnimatorConditionMode::If: return v.b;
+        case AnimatorConditionMode::IfNot: return !v.b;
+        case AnimatorConditionMode::Greater: return number > test.threshold;
+        case AnimatorConditionMode::Less: return number < test.threshold;
+        case AnimatorConditionMode::Equals: return v.i == test.whole;
+        case AnimatorConditionMode::NotEqual: return v.i != test.whole;
+    }
+    return false;
 }
 
 // Takes the first transition that holds (at most one a frame) and consumes its triggers.
 bool Animator::TakeTransition() {
+    if (settled_) return false;
     const AnimatorController& c = *installed_;
+    bool timed = false;
     for (const AnimatorController::Link& link : c.LinksFrom(state_)) {
+        timed = timed || link.hasExitTime;
         if (!Holds(link)) continue;
         for (const AnimatorController::Test& test : link.tests)
             if (test.type == AnimatorParameterType::Trigger) values_[static_cast<size_t>(test.parameter)].b = false;
         EnterState(link.to, 0);
         return true;
     }
+    settled_ = !timed;
     return false;
 }
 
@@ -324,10 +347,15 @@ void Animator::ApplyPose() {
     for (Binding& b : bindings_) {
         Transform* target = b.target.get();
         if (!target) continue;
-        if (!b.track->position.empty())
-            target->SetLocalPosition(AnimationClip::Sample(b.track->position, t, b.positionKey));
-        if (!b.track->rotation.empty())
-            target->SetLocalRotation(AnimationClip::Sample(b.track->rotation, t, b.rotationKey));
+        const AnimationTrack& track = *b.track;
+        const bool moves = !track.position.empty(), turns = !track.rotation.empty();
+        if (moves && turns)
+            target->SetLocalPositionAndRotation(AnimationClip::Sample(track.position, t, b.positionKey),
+                                                AnimationClip::Sample(track.rotation, t, b.rotationKey));
+        else if (moves)
+            target->SetLocalPosition(AnimationClip::Sample(track.position, t, b.positionKey));
+        else if (turns)
+            target->SetLocalRotation(AnimationClip::Sample(track.rotation, t, b.rotationKey));
     }
 }
 

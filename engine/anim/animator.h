@@ -84,9 +84,13 @@ private:
     void EnterState(int state, float normalizedTime) const;
     bool TakeTransition();
     bool Holds(const AnimatorController::Link& link) const;
+    static bool Passes(const AnimatorController::Test& test, const Value& v);
     bool FireEvents(double from, double to, bool includeFrom);
     void ApplyPose();
     Value* Find(std::string_view name, AnimatorParameterType type, const char* verb);
+    // Writes a parameter, unsettling the transitions when a condition answers otherwise now.
+    template <class T>
+    void Write(std::string_view name, AnimatorParameterType type, const char* verb, T Value::*field, T v);
     const Value* Find(std::string_view name, AnimatorParameterType type) const;
     const AnimatorState* state() const;
     float StateLength() const;
@@ -102,6 +106,9 @@ private:
     mutable bool entered_ = false;  // the state has not advanced yet: events at its start fire
     mutable unsigned generation_ = 0;  // changes with every install, transition or Play
     mutable std::vector<Binding> bindings_;
+    // No link out of the current state held when last tried, none waits on an exit time, and no
+    // condition has answered otherwise since: the links need not be tried again.
+    mutable bool settled_ = false;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/component.h"
 
+#include <algorithm>
 #include <cmath>
 
 REFLECT_RECORD(engine::AnimatorParameter, FIELDS(name, type, defaultFloat, defaultInt, defaultBool))
@@ -94,6 +95,7 @@ bool AnimatorController::OnLoaded(std::string& error) {
     }
 
     from_.assign(states.size(), {});
+    testsOf_.assign(parameters.size(), {});
     std::vector<Link> fromAny;
     std::vector<std::pair<int, Link>> fromOne;
     for (size_t i = 0; i < transitions.size(); ++i) {
@@ -137,6 +139,13 @@ bool AnimatorController::OnLoaded(std::string& error) {
                 return false;
             }
             link.tests.push_back({p, type, cond.mode, cond.threshold, static_cast<int>(std::lround(cond.threshold))});
+            // Kept once per distinct test: a write compares its answers before and after.
+            std::vector<Test>& of = testsOf_[static_cast<size_t>(p)];
+            const Test& added = link.tests.back();
+            if (std::none_of(of.begin(), of.end(), [&](const Test& kept) {
+                    return kept.mode == added.mode && kept.threshold == added.threshold && kept.whole == added.whole;
+                }))
+                of.push_back(added);
         }
         if (t.anyState)
             fromAny.push_back(std::move(link));

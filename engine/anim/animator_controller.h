@@ -109,11 +109,17 @@ public:
         std::vector<Test> tests;  // per condition
     };
     const std::vector<Link>& LinksFrom(int state) const { return from_[static_cast<size_t>(state)]; }
+    // The conditions that read parameter `p`: a write none of them answers differently after
+    // cannot change which transition holds. Null when `p` is not known to the checked tables.
+    const std::vector<Test>* TestsOf(int p) const {
+        return static_cast<size_t>(p) < testsOf_.size() ? &testsOf_[static_cast<size_t>(p)] : nullptr;
+    }
 
 private:
     bool ready_ = false;
     int entry_ = 0;
     std::vector<std::vector<Link>> from_;
+    std::vector<std::vector<Test>> testsOf_;  // per parameter
 };
 using AnimatorControllerRef = AssetRef<AnimatorController>;
 

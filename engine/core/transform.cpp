@@ -53,6 +53,12 @@ void Transform::SetLocalRotation(Quat r) {
     Changed();
 }
 
+void Transform::SetLocalPositionAndRotation(Vec3 p, Quat r) {
+    localPosition_ = p;
+    localRotation_ = glm::normalize(r);
+    Changed();
+}
+
 void Transform::SetLocalScale(Vec3 s) {
     localScale_ = s;
     Changed();
@@ -100,8 +106,9 @@ void Transform::SetRotation(Quat r) {
 }
 
 void Transform::SetPositionAndRotation(Vec3 p, Quat r) {
-    SetPosition(p);
-    SetRotation(r);
+    // The parent does not move with this one: both are taken against the same parent pose.
+    if (!parent_) return SetLocalPositionAndRotation(p, r);
+    SetLocalPositionAndRotation(parent_->InverseTransformPoint(p), glm::inverse(parent_->rotation()) * r);
 }
 
 void Transform::Translate(Vec3 delta, bool inWorldSpace) {

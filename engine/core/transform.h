@@ -31,6 +31,8 @@ public:
     void SetLocalRotation(Quat r);
     void SetLocalScale(Vec3 s);
     void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Euler(e)); }
+    // Both values at once, one change for the watchers (the animation pass writes every bone so).
+    void SetLocalPositionAndRotation(Vec3 p, Quat r);
 
     Vec3 position() const;
     Quat rotation() const;

@@ -150,13 +150,16 @@ void NavMeshAgent::AfterCrowdUpdate(float dt) {
         }
     }
     velocity_ = walking ? Vec3(ag->vel[0], ag->vel[1], ag->vel[2]) : Vec3(0);
-    transform().SetPosition(pos);
-    written_ = transform().position();
+    Transform& t = transform();
     Vec3 flat(velocity_.x, 0, velocity_.z);
     if (updateRotation && glm::length(flat) > 0.05f) {
+        // The turn starts from the rotation before the move, which a move leaves as it is.
         Quat goal = LookRotation(flat, vec::up);
-        transform().SetRotation(RotateTowards(transform().rotation(), goal, angularSpeed * dt));
+        t.SetPositionAndRotation(pos, RotateTowards(t.rotation(), goal, angularSpeed * dt));
+    } else {
+        t.SetPosition(pos);
     }
+    written_ = t.position();
 }
 
 }  // namespace engine

@@ -26,14 +26,19 @@ void WadeAshore::Start() {
 }
 
 void WadeAshore::Update() {
-    if (!body || !agent) return;
-    const engine::Vec3 v = agent->velocity();
+    // Every wader runs this each frame: the handles are resolved and the pose read once.
+    engine::Animator* anim = body.get();
+    const engine::NavMeshAgent* walker = agent.get();
+    if (!anim || !walker) return;
+    const engine::Vec3 v = walker->velocity();
     const bool moving = glm::length(v) > kMoving;
-    body->SetBool("Moving", moving);
-    body->SetBool("Crouch", !moving);
-    body->SetBool("Swimming", moving && transform().position().y <= swimHeight);
-    body->SetFloat("Side", glm::dot(transform().right(), v));
-    body->SetFloat("Forward", glm::dot(transform().forward(), v));
+    const engine::Transform& t = transform();
+    anim->SetBool("Moving", moving);
+    anim->SetBool("Crouch", !moving);
+    anim->SetBool("Swimming", moving && t.position().y <= swimHeight);
+    const engine::Quat facing = t.rotation();
+    anim->SetFloat("Side", glm::dot(facing * engine::vec::right, v));
+    anim->SetFloat("Forward", glm::dot(facing * engine::vec::forward, v));
 }
 
 REFLECT(WadeAshore, FIELDS(agent, body, coverX, coverDepth, drift, scatter, swimHeight, runSpeed))

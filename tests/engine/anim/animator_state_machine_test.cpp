@@ -3,6 +3,7 @@
 #include "tests/engine/anim/anim_fixtures.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -254,6 +255,61 @@ TEST_F(AnimatorTest, AKeyHintNeverChangesTheSample) {
             engine::Quat fresh = engine::AnimationClip::Sample(turns, t);
             EXPECT_TRUE(hinted == fresh) << "at " << t << ", hint first " << start;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// An animator that found no transition to take stops trying until something its links read
+// changes: each way of changing that must be seen on the very next frame.
+TEST_F(AnimatorTest, ASettledAnimatorTakesATransitionOnTheFrameAfterWhatItTestsChanges) {
+    struct Row {
+        const char* name;
+        std::function<void(engine::Animator&)> change;
+        const char* state;  // where the next frame ends
+    };
+    const Row rows[] = {
+        {"a bool", [](engine::Animator& a) { a.SetBool("Go", true); }, "B"},
+        {"a float", [](engine::Animator& a) { a.SetFloat("Speed", 2); }, "C"},
+        {"an int", [](engine::Animator& a) { a.SetInteger("Mode", 3); }, "D"},
+        {"a trigger", [](engine::Animator& a) { a.SetTrigger("Hit"); }, "E"},
+        // Playing B, whose link back to A holds with the values as they are.
+        {"the state", [](engine::Animator& a) { a.Play("B"); }, "A"},
+        {"an untested float only", [](engine::Animator& a) { a.SetFloat("Side", 5); }, "A"},
+        // Moved first within the condition's answer, then across it.
+        {"a float in steps", [](engine::Animator& a) {
+             a.SetFloat("Speed", 0.5f);
+             a.SetFloat("Speed", 1.5f);
+         }, "C"},
+        {"an int in steps", [](engine::Animator& a) {
+             a.SetInteger("Mode", 2);
+             a.SetInteger("Mode", 3);
+         }, "D"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto c = MakeController(
+            "Settles",
+            {Param("Go", P::Bool), Param("Speed", P::Float), Param("Mode", P::Int), Param("Hit", P::Trigger),
+             Param("Side", P::Float)},
+            {State("A"), State("B"), State("C"), State("D"), State("E")},
+            {Go("A", "B", {When("Go")}), Go("A", "C", {When("Speed", AnimatorConditionMode::Greater, 1)}),
+             Go("A", "D", {When("Mode", AnimatorConditionMode::Equals, 3)}), Go("A", "E", {When("Hit")}),
+             Go("B", "A", {When("Go", AnimatorConditionMode::IfNot)})});
+        auto* a = Make(c);
+        for (int i = 0; i < 5; ++i) {
+            // Written again and again with what they hold already: nothing to take.
+            a->SetBool("Go", false);
+            a->SetFloat("Speed", 0);
+            a->SetFloat("Side", static_cast<float>(i));
+            Step();
+        }
+        ASSERT_EQ(a->currentStateName(), "A");
+        r.change(*a);
+        Step();
+        EXPECT_EQ(a->currentStateName(), r.state);
     }
 }
 
