@@ -30,14 +30,17 @@ bool GUIBackground::empty() const {
 }
 
 Vec2 GUIStyle::CalcSize(std::string_view text) const {
-    Vec2 t = text.empty() ? Vec2(0) : MeasureText(text, effectiveFontSize(), fontStyle);
-    return {t.x + static_cast<float>(padding.horizontal()), t.y + static_cast<float>(padding.vertical())};
+    return PaddedSize(text.empty() ? Vec2(0) : MeasureText(text, effectiveFontSize(), fontStyle));
+}
+
+float GUIStyle::TextWrapWidth(float width) const {
+    return wordWrap ? std::max(1.0f, width - static_cast<float>(padding.horizontal())) : 0.0f;
 }
 
 float GUIStyle::CalcHeight(std::string_view text, float width) const {
     if (text.empty()) return static_cast<float>(padding.vertical());
-    float inner = wordWrap ? std::max(1.0f, width - static_cast<float>(padding.horizontal())) : 0.0f;
-    return LayoutText(text, effectiveFontSize(), fontStyle, inner).height + static_cast<float>(padding.vertical());
+    return LayoutText(text, effectiveFontSize(), fontStyle, TextWrapWidth(width)).height +
+           static_cast<float>(padding.vertical());
 }
 
 GUIStyle& GUIStyle::none() {

@@ -111,6 +111,12 @@ public:
     Vec2 CalcSize(std::string_view text) const;
     // Height of the text wrapped to `width` (when wordWrap), plus padding.
     float CalcHeight(std::string_view text, float width) const;
+    // What those two add to the text's own measure: the padding round text of size `text`,
+    // and the width the text wraps at in a control `width` wide (0: it does not wrap).
+    Vec2 PaddedSize(Vec2 text) const {
+        return {text.x + static_cast<float>(padding.horizontal()), text.y + static_cast<float>(padding.vertical())};
+    }
+    float TextWrapWidth(float width) const;
 
     // A style that draws nothing.
     static GUIStyle& none();

@@ -337,9 +337,7 @@ bool PrefsStore::SetMany(std::initializer_list<PrefsEntry> entries) {
     // The entries travel as one JSON object bound as one parameter, read back by SQLite's
     // json_each: one statement, so one transaction, and keys and texts stay data.
     nlohmann::json object = nlohmann::json::object();
-    std::string keys;
     for (const PrefsEntry& e : entries) {
-        keys += (keys.empty() ? "" : ", ") + Quoted(e.key);
         if (const float* f = std::get_if<float>(&e.value); f && !std::isfinite(*f)) {
             log::Warning("settings store " + path_ + ": refused to write " + Quoted(e.key) + ": " +
                          std::to_string(*f) + " is not a finite number; nothing of this write was kept");
@@ -352,6 +350,8 @@ bool PrefsStore::SetMany(std::initializer_list<PrefsEntry> entries) {
     try {
         text = object.dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
     } catch (const nlohmann::json::exception&) {
+        std::string keys;
+        for (const PrefsEntry& e : entries) keys += (keys.empty() ? "" : ", ") + Quoted(e.key);
         log::Warning("settings store " + path_ + ": refused to write " + keys +
                      ": a key or a text is not UTF-8; nothing of this write was kept");
         return false;

@@ -217,18 +217,14 @@ void GuiSystem::DrawTexture(const Rect& r, const GUITexture* texture) {
 
 // GUIStyle::CalcSize and CalcHeight, from the kept runs.
 Vec2 GuiSystem::CalcSize(std::string_view text, const GUIStyle& style) {
-    Vec2 t(0);
-    if (!text.empty()) {
-        const TextLayout& l = runs_.Layout(text, style.effectiveFontSize(), style.fontStyle, 0);
-        t = {l.width, l.height};
-    }
-    return {t.x + static_cast<float>(style.padding.horizontal()), t.y + static_cast<float>(style.padding.vertical())};
+    if (text.empty()) return style.PaddedSize(Vec2(0));
+    const TextLayout& l = runs_.Layout(text, style.effectiveFontSize(), style.fontStyle, 0);
+    return style.PaddedSize({l.width, l.height});
 }
 
 float GuiSystem::CalcHeight(std::string_view text, const GUIStyle& style, float width) {
     if (text.empty()) return static_cast<float>(style.padding.vertical());
-    float inner = style.wordWrap ? std::max(1.0f, width - static_cast<float>(style.padding.horizontal())) : 0.0f;
-    return runs_.Layout(text, style.effectiveFontSize(), style.fontStyle, inner).height +
+    return runs_.Layout(text, style.effectiveFontSize(), style.fontStyle, style.TextWrapWidth(width)).height +
            static_cast<float>(style.padding.vertical());
 }
 
