@@ -17,6 +17,11 @@ GuiSystem::~GuiSystem() {
     if (running_ == this) running_ = nullptr;
 }
 
+std::string GuiSystem::PassName() const {
+    // Built only when asked: a pass is named once it has drawn something, or in a warning.
+    return passOwner_ ? passOwner_->GetClass().name + " on " + passOwner_->gameObject().path() : std::string("no pass");
+}
+
 void GuiSystem::WarnOnce(const std::string& message) {
     if (std::find(warned_.begin(), warned_.end(), message) != warned_.end()) return;
     warned_.push_back(message);
@@ -77,6 +82,7 @@ void GuiSystem::RunPasses(World& world) {
             continue;
         scratch.owner = c->instanceId();
         pass_ = &scratch;
+        passOwner_ = c;
         nextControl_ = 0;
         nextGroup_ = 0;
         groups_.clear();
@@ -87,13 +93,13 @@ void GuiSystem::RunPasses(World& world) {
         c->OnGUI();
         running_ = nullptr;
         if (groups_.size() > 1) {
-            WarnOnce("gui: OnGUI of " + c->GetClass().name + " on " + c->gameObject().path() + " left " +
+            WarnOnce("gui: OnGUI of " + PassName() + " left " +
                      std::to_string(groups_.size() - 1) + " layout groups or areas open");
         }
         CloseGroups();
         scratch.depth = GUI::depth;
         if (!scratch.items.empty() || !scratch.controls.empty()) {
-            scratch.name = c->GetClass().name + " on " + c->gameObject().path();
+            scratch.name = PassName();
             passes_.push_back(std::move(scratch));
             fresh();
         } else {
@@ -104,6 +110,7 @@ void GuiSystem::RunPasses(World& world) {
     backgrounds_.EndFrame();
     runs_.EndFrame();
     pass_ = nullptr;
+    passOwner_ = nullptr;
     GUI::color = {1, 1, 1, 1};
     GUI::depth = 0;
     GUI::skin = nullptr;
@@ -311,7 +318,7 @@ void GuiSystem::EndArea() {
     EnsureRoot();
     auto area = std::find_if(groups_.rbegin(), groups_.rend(), [](const Group& g) { return g.area; });
     if (groups_.size() <= 1 || area == groups_.rend() || area == groups_.rend() - 1) {
-        WarnOnce("gui: EndArea without BeginArea in " + pass_->name);
+        WarnOnce("gui: EndArea without BeginArea in " + PassName());
         return;
     }
     while (!groups_.back().area) EndGroup(groups_.back().horizontal);
@@ -352,7 +359,7 @@ void GuiSystem::EndGroup(bool horizontal) {
     EnsureRoot();
     if (groups_.size() <= 1 || groups_.back().area || groups_.back().horizontal != horizontal) {
         WarnOnce(std::string("gui: ") + (horizontal ? "EndHorizontal without BeginHorizontal" : "EndVertical without BeginVertical") +
-                 " in " + pass_->name);
+                 " in " + PassName());
         return;
     }
     Group g = groups_.back();

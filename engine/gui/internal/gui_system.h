@@ -91,6 +91,7 @@ public:
     void EndGroup(bool horizontal);
     void Space(float pixels, bool flexible);
     void WarnOnce(const std::string& message);
+    std::string PassName() const;
 
 private:
     void RunPasses(World& world);
@@ -144,6 +145,7 @@ private:
     std::vector<GuiPass> passes_;
     std::vector<GuiPass> spare_;
     GuiPass* pass_ = nullptr;
+    Component* passOwner_ = nullptr;  // whose OnGUI is running: warnings name it
     int nextControl_ = 0;
     std::vector<Group> groups_;
     int nextGroup_ = 0;

@@ -166,8 +166,9 @@ TEST_F(GuiLayoutTest, EndWithoutBeginIsReportedNotFatal) {
         GUILayout::Box("", GUILayout::Width(10), GUILayout::Height(10));
     });
     Step();
-    EXPECT_TRUE(log.Contains("EndHorizontal without BeginHorizontal"));
-    EXPECT_TRUE(log.Contains("EndArea without BeginArea"));
+    // Each names the pass it happened in, which has drawn nothing yet when it happens.
+    EXPECT_TRUE(log.Contains("EndHorizontal without BeginHorizontal in GuiTestPanel on Panel"));
+    EXPECT_TRUE(log.Contains("EndArea without BeginArea in GuiTestPanel on Panel"));
     EXPECT_EQ(Rects(), (std::vector<Rect>{{0, 0, 10, 10}}));
 }
 
