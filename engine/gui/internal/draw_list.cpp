@@ -433,9 +433,8 @@ void DrawList::Text(const Rect& content, std::string_view text, const GUIStyle& 
     int px = style.effectiveFontSize();
     // Glyphs this big would not fit the atlas anyway; refuse before rasterising them.
     if (px > 1024) return;
-    const TextRuns::Run* run = runs.WithGlyphs(*face, text, px, style.fontStyle, style.wordWrap ? content.width : 0);
-    if (!run) return;
-    const TextLayout& layout = run->layout;
+    const TextRuns::Run& run = runs.WithGlyphs(*face, text, px, style.fontStyle, style.wordWrap ? content.width : 0);
+    const TextLayout& layout = run.layout;
     int a = static_cast<int>(style.alignment);
     int row = a / 3, column = a % 3;
     float y0 = row == 0 ? content.y : row == 1 ? content.y + (content.height - layout.height) * 0.5f
@@ -449,8 +448,8 @@ void DrawList::Text(const Rect& content, std::string_view text, const GUIStyle& 
         // Whole pixels keep the glyphs as crisp as they were rasterised.
         float pen = std::round(x);
         float baseline = std::round(y0 + static_cast<float>(li) * layout.lineHeight + layout.ascent);
-        for (uint32_t k = run->lineStart[li]; k < run->lineStart[li + 1]; ++k) {
-            const TextRuns::Glyph& glyph = run->glyphs[k];
+        for (uint32_t k = run.lineStart[li]; k < run.lineStart[li + 1]; ++k) {
+            const TextRuns::Glyph& glyph = run.glyphs[k];
             if (const GlyphAtlas::Glyph* g = &glyph.quad; g->visible) {
                 float gx = std::round(pen);
                 uint32_t v0 = Vertex({gx + g->x0, baseline + g->y0}, {g->u0, g->v0}, packed);

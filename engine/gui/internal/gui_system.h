@@ -65,7 +65,6 @@ public:
     // ask for them without one.
     void SetBuildGeometry(bool on) { forceGeometry_ = on; }
     GlyphAtlas& atlas() { return atlas_; }
-    TextRuns& textRuns() { return runs_; }
     // Whether a box that takes presses covered the touch position (bottom-left origin) in the
     // last frame, in a pass of a lower depth than `depth` (drawn above it).
     bool Shielded(Vec2 touchPosition, int depth) const;

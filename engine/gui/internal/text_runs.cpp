@@ -32,10 +32,10 @@ const TextLayout& TextRuns::Layout(std::string_view text, int px, FontStyle styl
     return Find(text, px, style, wrapWidth).layout;
 }
 
-const TextRuns::Run* TextRuns::WithGlyphs(const FontFace& face, std::string_view text, int px, FontStyle style,
+const TextRuns::Run& TextRuns::WithGlyphs(const FontFace& face, std::string_view text, int px, FontStyle style,
                                           float wrapWidth) {
     Run& run = Find(text, px, style, wrapWidth);
-    if (run.glyphsKnown && run.atlasGeneration == atlas_.generation()) return &run;
+    if (run.glyphsKnown && run.atlasGeneration == atlas_.generation()) return run;
     // The atlas is asked for every glyph in drawing order, as drawing each frame did: a glyph
     // missing from it is added in the same place.
     run.glyphs.clear();
@@ -60,7 +60,7 @@ const TextRuns::Run* TextRuns::WithGlyphs(const FontFace& face, std::string_view
     run.lineStart.push_back(static_cast<uint32_t>(run.glyphs.size()));
     run.glyphsKnown = complete;
     run.atlasGeneration = atlas_.generation();
-    return &run;
+    return run;
 }
 
 void TextRuns::EndFrame() {

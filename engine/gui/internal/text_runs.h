@@ -33,13 +33,12 @@ public:
     };
 
     explicit TextRuns(GlyphAtlas& atlas) : atlas_(atlas) {}
-    GlyphAtlas& atlas() { return atlas_; }
 
     // What LayoutText(text, px, style, wrapWidth) gives.
     const TextLayout& Layout(std::string_view text, int px, FontStyle style, float wrapWidth);
     // The same run with its glyphs, got from the atlas in order for any not known in the
-    // atlas as it is now. Null when there is no face.
-    const Run* WithGlyphs(const FontFace& face, std::string_view text, int px, FontStyle style, float wrapWidth);
+    // atlas as it is now.
+    const Run& WithGlyphs(const FontFace& face, std::string_view text, int px, FontStyle style, float wrapWidth);
     // Once a frame: forgets runs not used for a while (a clock's text makes one a second).
     void EndFrame();
     size_t size() const { return runs_.size(); }

@@ -23,7 +23,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <ctime>
 #include <optional>
 #include <set>
 
@@ -943,8 +942,7 @@ void GLRenderer::SetSkyUniforms(ShaderProgram& p, const Frame& f) {
 
 void GLRenderer::DrawMeshes(Frame& f, RenderSystem::Stats& stats, bool skyAfterOpaque) {
     // The walk over the renderers is the pass's too: on the main thread it is part of its cost.
-    std::optional<PassTimer> opaqueTimer;
-    opaqueTimer.emplace(f.rs->passTiming(), stats.meshMs, stats.meshCpuMs);
+    std::optional<PassTimer> opaqueTimer(std::in_place, f.rs->passTiming(), stats.meshMs, stats.meshCpuMs);
     std::vector<MeshItem> opaque, blended;
     for (MeshRenderer* mr : f.rs->meshRenderers()) {
         if (!mr->isActiveAndEnabled()) continue;
