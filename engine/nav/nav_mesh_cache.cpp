@@ -44,9 +44,15 @@ T Record(const unsigned char* tile, uint64_t offset, uint64_t i) {
     return out;
 }
 
-bool Finite(const float* v, int n) {
+// Far beyond any world of ours, and near enough that the squared distances Detour compares
+// stay finite: a vertex at 1e38 m makes every distance to its polygon's edges infinite, and
+// the closest-point query then finds no edge at all and reads through a null pointer.
+constexpr float kFarthest = 1.0e6f;
+
+// Finite and within kFarthest of the origin.
+bool Near(const float* v, int n) {
     for (int i = 0; i < n; ++i)
-        if (!std::isfinite(v[i])) return false;
+        if (!(std::fabs(v[i]) <= kFarthest)) return false;
     return true;
 }
 
@@ -89,7 +95,7 @@ bool NavMeshCache::CheckTile(const unsigned char* tile, size_t size, std::string
         error = "more polygons or vertices than a tile can index";
         return false;
     }
-    if (!Finite(h.bmin, 3) || !Finite(h.bmax, 3) || h.bmin[0] > h.bmax[0] || h.bmin[2] > h.bmax[2] ||
+    if (!Near(h.bmin, 3) || !Near(h.bmax, 3) || h.bmin[0] > h.bmax[0] || h.bmin[2] > h.bmax[2] ||
         !std::isfinite(h.bvQuantFactor)) {
         error = "the tile's bounds are not a box";
         return false;
@@ -115,16 +121,16 @@ bool NavMeshCache::CheckTile(const unsigned char* tile, size_t size, std::string
     for (int i = 0; i < h.vertCount; ++i) {
         float v[3];
         std::memcpy(v, tile + verts + uint64_t(i) * sizeof v, sizeof v);
-        if (!Finite(v, 3)) {
-            error = "vertex " + std::to_string(i) + " is not a number";
+        if (!Near(v, 3)) {
+            error = "vertex " + std::to_string(i) + " is not a number or lies too far away";
             return false;
         }
     }
     for (int i = 0; i < h.detailVertCount; ++i) {
         float v[3];
         std::memcpy(v, tile + detailVerts + uint64_t(i) * sizeof v, sizeof v);
-        if (!Finite(v, 3)) {
-            error = "detail vertex " + std::to_string(i) + " is not a number";
+        if (!Near(v, 3)) {
+            error = "detail vertex " + std::to_string(i) + " is not a number or lies too far away";
             return false;
         }
     }
@@ -198,7 +204,7 @@ bool NavMeshCache::CheckTile(const unsigned char* tile, size_t size, std::string
     }
     for (int i = 0; i < h.offMeshConCount; ++i) {
         const auto c = Record<dtOffMeshConnection>(tile, offMesh, uint64_t(i));
-        if (c.poly >= h.polyCount || !Finite(c.pos, 6) || !std::isfinite(c.rad)) {
+        if (c.poly >= h.polyCount || !Near(c.pos, 6) || !Near(&c.rad, 1)) {
             error = "off-mesh connection " + std::to_string(i) + " is damaged";
             return false;
         }

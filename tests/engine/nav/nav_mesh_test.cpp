@@ -204,6 +204,14 @@ TEST_F(NavTest, ACacheDamagedAnywhereIsRefusedWithOneLineAndBuiltAgain) {
              std::memcpy(&b[polys + offsetof(dtPoly, verts)], &far, sizeof far);
          },
          true, "names vertex 65520"},
+        {"a vertex moved 1e38 m away, the checksum matching",
+         [&](auto& b) {
+             // Finite, but Detour's squared distances to it are not: its closest-point query
+             // would find no edge and read through a null pointer.
+             const float far = -1.9e38f;
+             std::memcpy(&b[kTile + sizeof(dtMeshHeader) + 2 * sizeof(float)], &far, sizeof far);
+         },
+         true, "vertex 0 is not a number or lies too far away"},
         {"a negative detail count, the checksum matching",
          [&](auto& b) { setInt(b, kTile + offsetof(dtMeshHeader, detailTriCount), -5); }, true, "impossible"},
     };
