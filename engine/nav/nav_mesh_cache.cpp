@@ -194,6 +194,28 @@ bool NavMeshCache::CheckTile(const unsigned char* tile, size_t size, std::string
             return false;
         }
     }
+    // Neighbours within the tile name each other across the same edge. Detour links whatever
+    // a polygon names, and a ray that leaves a polygon through an edge into one that does not
+    // lie beyond it can be handed back and forth between the two for ever.
+    for (int i = 0; i < h.polyCount; ++i) {
+        const auto p = Record<dtPoly>(tile, polys, uint64_t(i));
+        if (p.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
+        for (int j = 0; j < p.vertCount; ++j) {
+            const unsigned short n = p.neis[j];
+            if (n == 0 || (n & DT_EXT_LINK)) continue;
+            const auto q = Record<dtPoly>(tile, polys, uint64_t(n - 1));
+            const unsigned short a = p.verts[j], b = p.verts[(j + 1) % p.vertCount];
+            bool back = false;
+            if (q.getType() != DT_POLYTYPE_OFFMESH_CONNECTION)
+                for (int k = 0; k < q.vertCount && !back; ++k)
+                    back = q.verts[k] == b && q.verts[(k + 1) % q.vertCount] == a && q.neis[k] == i + 1;
+            if (!back) {
+                error = "polygon " + std::to_string(i) + " names neighbour " + std::to_string(n - 1) +
+                        " across an edge that polygon does not share with it";
+                return false;
+            }
+        }
+    }
     for (int i = 0; i < h.bvNodeCount; ++i) {
         const auto node = Record<dtBVNode>(tile, bvTree, uint64_t(i));
         // A leaf names its polygon; an inner node's negative index is how far to skip ahead.

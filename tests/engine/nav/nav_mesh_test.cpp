@@ -204,6 +204,24 @@ TEST_F(NavTest, ACacheDamagedAnywhereIsRefusedWithOneLineAndBuiltAgain) {
              std::memcpy(&b[polys + offsetof(dtPoly, verts)], &far, sizeof far);
          },
          true, "names vertex 65520"},
+        {"a polygon naming itself as the neighbour across a shared edge, the checksum matching",
+         [&](auto& b) {
+             // A ray leaving through that edge would come back in for ever.
+             const size_t polys = kTile + sizeof(dtMeshHeader) + 12 * size_t(getInt(b, kTile + offsetof(dtMeshHeader, vertCount)));
+             const int count = getInt(b, kTile + offsetof(dtMeshHeader, polyCount));
+             for (int i = 0; i < count; ++i) {
+                 dtPoly p;
+                 std::memcpy(&p, &b[polys + i * sizeof p], sizeof p);
+                 for (int j = 0; j < p.vertCount; ++j)
+                     if (p.neis[j] != 0 && !(p.neis[j] & DT_EXT_LINK)) {
+                         p.neis[j] = static_cast<unsigned short>(i + 1);
+                         std::memcpy(&b[polys + i * sizeof p], &p, sizeof p);
+                         return;
+                     }
+             }
+             FAIL() << "no polygon has a neighbour";
+         },
+         true, "names neighbour 0 across an edge that polygon does not share"},
         {"a vertex moved 1e38 m away, the checksum matching",
          [&](auto& b) {
              // Finite, but Detour's squared distances to it are not: its closest-point query
