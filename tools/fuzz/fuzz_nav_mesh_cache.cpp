@@ -1,19 +1,16 @@
 // The navigation mesh cache reader, two ways in. The fuzzer's bytes are read as a whole cache
 // file (header, checksum, tile), and also as patches (three bytes of offset, one of value) on a
 // real tile built at start, which reach the tile checks past the checksum. Whatever is
-// accepted goes to Detour and is queried: it must never crash, and a refusal always says why.
+// accepted goes to Detour, is queried and walked on by a crowd: it must never crash or hang,
+// and a refusal always says why.
 
 #include "engine/core/log.h"
+#include "engine/nav/internal/detour_crowd.h"
 #include "engine/nav/nav_mesh_builder.h"
 #include "engine/nav/nav_mesh_cache.h"
 
-#include <DetourAlloc.h>
-#include <DetourNavMesh.h>
-#include <DetourNavMeshQuery.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,34 +32,45 @@ std::vector<unsigned char> RealTile() {
     return tile;
 }
 
+// Everything the game asks of a mesh: nearest polygons, a path and its corners, a height, and
+// a crowd of agents walking across it for a second, in four steps.
 void Use(const std::vector<unsigned char>& tile) {
-    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(tile.size()), DT_ALLOC_PERM));
-    std::memcpy(data, tile.data(), tile.size());
-    dtNavMesh* mesh = dtAllocNavMesh();
-    if (dtStatusFailed(mesh->init(data, static_cast<int>(tile.size()), DT_TILE_FREE_DATA))) {
-        dtFree(data);
-        dtFreeNavMesh(mesh);
-        return;
-    }
-    dtNavMeshQuery* query = dtAllocNavMeshQuery();
-    if (dtStatusSucceed(query->init(mesh, 256))) {
-        dtQueryFilter filter;
-        const float extents[3] = {2, 4, 2};
-        const float a[3] = {-8, 0, -8}, b[3] = {8, 0, 8};
-        dtPolyRef from = 0, to = 0;
-        float pa[3], pb[3];
-        query->findNearestPoly(a, extents, &filter, &from, pa);
-        query->findNearestPoly(b, extents, &filter, &to, pb);
-        if (from && to) {
-            dtPolyRef path[64];
-            int count = 0;
-            query->findPath(from, to, pa, pb, &filter, path, &count, 64);
-            float h = 0;
-            query->getPolyHeight(from, pa, &h);
+    engine::nav_detail::DetourCrowd made;
+    if (!engine::nav_detail::MakeDetourCrowd(tile, 8, 256, made)) return;
+    dtNavMeshQuery* query = made.query;
+    dtCrowd* crowd = made.crowd;
+    const dtQueryFilter* filter = crowd->getFilter(0);
+    const float extents[3] = {2, 4, 2};
+    const float a[3] = {-8, 0, -8}, b[3] = {8, 0, 8};
+    dtPolyRef from = 0, to = 0;
+    float pa[3], pb[3];
+    query->findNearestPoly(a, extents, filter, &from, pa);
+    query->findNearestPoly(b, extents, filter, &to, pb);
+    if (from && to) {
+        dtPolyRef path[64];
+        int count = 0;
+        query->findPath(from, to, pa, pb, filter, path, &count, 64);
+        if (count > 0) {
+            float goal[3] = {pb[0], pb[1], pb[2]};
+            if (path[count - 1] != to) query->closestPointOnPoly(path[count - 1], pb, goal, nullptr);
+            float straight[64 * 3];
+            int corners = 0;
+            query->findStraightPath(pa, goal, path, count, straight, nullptr, nullptr, &corners, 64);
         }
+        float h = 0;
+        query->getPolyHeight(from, pa, &h);
+
+        const dtCrowdAgentParams params = engine::nav_detail::MakeAgentParams(0.4f, 1.8f, 8, 3.5f);
+        const float starts[][3] = {{pa[0], pa[1], pa[2]}, {pb[0], pb[1], pb[2]}, {pa[0] + 0.5f, pa[1], pa[2]}};
+        for (const auto& at : starts) {
+            const int agent = crowd->addAgent(at, &params);
+            if (agent >= 0) crowd->requestMoveTarget(agent, agent == 1 ? from : to, agent == 1 ? pa : pb);
+        }
+        for (int step = 0; step < 4; ++step) crowd->update(0.25f, nullptr);
     }
+    dtFreeCrowd(crowd);
     dtFreeNavMeshQuery(query);
-    dtFreeNavMesh(mesh);
+    dtFreeNavMesh(made.mesh);
 }
 
 }  // namespace
