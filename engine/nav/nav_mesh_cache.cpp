@@ -196,7 +196,8 @@ bool NavMeshCache::CheckTile(const unsigned char* tile, size_t size, std::string
     }
     // Neighbours within the tile name each other across the same edge. Detour links whatever
     // a polygon names, and a ray that leaves a polygon through an edge into one that does not
-    // lie beyond it can be handed back and forth between the two for ever.
+    // lie beyond it can be handed back and forth between the two for ever. A pass of its own:
+    // the neighbour's vertex count and indices are read, so every polygon is checked first.
     for (int i = 0; i < h.polyCount; ++i) {
         const auto p = Record<dtPoly>(tile, polys, uint64_t(i));
         if (p.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;

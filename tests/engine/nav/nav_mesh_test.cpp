@@ -179,6 +179,10 @@ TEST_F(NavTest, ACacheDamagedAnywhereIsRefusedWithOneLineAndBuiltAgain) {
         std::memcpy(&v, &b[at], sizeof v);
         return v;
     };
+    // The polygons follow the header and the vertices (three floats each).
+    auto polysAt = [&](const std::vector<unsigned char>& b) {
+        return kTile + sizeof(dtMeshHeader) + 12 * size_t(getInt(b, kTile + offsetof(dtMeshHeader, vertCount)));
+    };
     struct Case {
         const char* what;
         std::function<void(std::vector<unsigned char>&)> damage;
@@ -199,15 +203,14 @@ TEST_F(NavTest, ACacheDamagedAnywhereIsRefusedWithOneLineAndBuiltAgain) {
         {"a polygon naming a vertex past the table, the checksum matching",
          [&](auto& b) {
              unsigned short far = 0xfff0;
-             // The polygons follow the header and the vertices (three floats each).
-             const size_t polys = kTile + sizeof(dtMeshHeader) + 12 * size_t(getInt(b, kTile + offsetof(dtMeshHeader, vertCount)));
+             const size_t polys = polysAt(b);
              std::memcpy(&b[polys + offsetof(dtPoly, verts)], &far, sizeof far);
          },
          true, "names vertex 65520"},
         {"a polygon naming itself as the neighbour across a shared edge, the checksum matching",
          [&](auto& b) {
              // A ray leaving through that edge would come back in for ever.
-             const size_t polys = kTile + sizeof(dtMeshHeader) + 12 * size_t(getInt(b, kTile + offsetof(dtMeshHeader, vertCount)));
+             const size_t polys = polysAt(b);
              const int count = getInt(b, kTile + offsetof(dtMeshHeader, polyCount));
              for (int i = 0; i < count; ++i) {
                  dtPoly p;
